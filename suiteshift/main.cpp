@@ -1,0 +1,40 @@
+#include "filemigration.h"
+#include "rewriterules.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstdlib>
+
+[[noreturn]] static void printHelp(char *argv[])
+{
+    qDebug("Usage: %s [-diff] FILES", argv[0] ? argv[0] : "suiteshift");
+    qDebug("updates files from QtTestLib 2.x to QTestLib 4.1");
+    qDebug("\noptions:\n    -diff   Don't write any changes, output differences instead.");
+    std::exit(2);
+}
+
+int main(int argc, char *argv[])
+{
+    bool printDiff = false;
+    int i = 1;
+
+    // A program started with an empty argument vector gets the usage text too.
+    if (argc <= 1) {
+        printHelp(argv);
+    }
+    if (argv[1][0] == '-') {
+        if (qstrcmp(argv[1], "-diff") != 0) {
+            qDebug("Unknown option: %s\n", argv[1]);
+            printHelp(argv);
+        }
+        printDiff = true;
+        i = 2;
+    }
+
+    const RewriteRules rules;
+    for (; i < argc; ++i) {
+        migrateFile(argv[i], printDiff, rules);
+    }
+    return 0;
+}

@@ -1,0 +1,37 @@
+#ifndef REWRITERULES_H
+#define REWRITERULES_H
+
+#include <QRegExp>
+#include <QString>
+
+/*
+ * The ordered line rules that turn a test source line written against QtTestLib 2.x into its
+ * QTestLib 4.1 form: five pattern rules, eight renames and eleven test-macro renames.
+ *
+ * Every rule needs a fixed piece of text in the line to match at all, so rewriteLine() skips a
+ * rule whose text is absent and mayChange() tells from the raw bytes that no rule can touch a
+ * line. rewriteLineUnguarded() searches every pattern on every line; both give the same result.
+ */
+class RewriteRules
+{
+public:
+    RewriteRules();
+
+    void rewriteLine(QString &line) const;
+    void rewriteLineUnguarded(QString &line) const;
+
+    // False when no rule can change the Latin-1 line held in these bytes.
+    static bool mayChange(const char *data, qsizetype size);
+
+private:
+    void apply(QString &line, bool guarded) const;
+
+    QRegExp dataHeaderRx;
+    QRegExp defElemRx;
+    QRegExp addDataRx;
+    QRegExp nsRx;
+    QRegExp callRx;
+    QRegExp macroRx[11];
+};
+
+#endif
