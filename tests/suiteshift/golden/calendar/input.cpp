@@ -1,0 +1,1 @@
+../../../../examples/tst_calendar.cpp

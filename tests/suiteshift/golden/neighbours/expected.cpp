@@ -1,0 +1,7 @@
+void f()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    int c = a + b;
+    QTEST (c, "sum");
+}

@@ -1,0 +1,6 @@
+#include <QtTest/QtTest>
+
+void f()
+{
+    QVERIFY(ok);
+    QCOMPARE(a, b);}

@@ -1,0 +1,6 @@
+#include <QtTest/QtTest>
+
+void f()
+{
+    VERIFY(ok);
+    COMPARE(a, b);}
