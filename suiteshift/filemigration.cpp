@@ -16,10 +16,9 @@ namespace
 void appendBlock(QByteArray &listing, int lineNumber, const QString &origLine, const QString &line)
 {
     const QByteArray number = QByteArray::number(lineNumber);
-    listing += number + 'c' + number + '\n';
-    listing += '<' + origLine.toLocal8Bit();
-    listing += "---\n";
-    listing += '>' + line.toLocal8Bit();
+    listing.append(number).append('c').append(number).append('\n');
+    listing.append('<').append(origLine.toLocal8Bit());
+    listing.append("---\n>").append(line.toLocal8Bit());
 }
 
 void writeToStandardOutput(const QByteArray &bytes)
