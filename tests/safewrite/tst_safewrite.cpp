@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testfiles.h"
+
 #include <csignal>
 
 #include <sys/resource.h>
@@ -15,29 +17,11 @@
 namespace
 {
 
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &fileName, const QByteArray &contents)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(contents), contents.size());
-}
-
 struct stat statOf(const QString &fileName)
 {
     struct stat status = {};
     ::stat(QFile::encodeName(fileName).constData(), &status);
     return status;
-}
-
-QStringList entries(const QString &directory)
-{
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Lowers the file-size limit for this process, with SIGXFSZ ignored so that a write past it
@@ -92,11 +76,11 @@ void tst_SafeWrite::replacesContents()
 {
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
-    writeFile(fileName, longText);
+    TestFiles::write(fileName, longText);
     const SafeWriteResult result = safeWriteFile(fileName, shortText);
     QVERIFY2(result.ok(), qPrintable(result.errorString));
-    QCOMPARE(readFile(fileName), shortText);
-    QCOMPARE(entries(work.path()), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::read(fileName), shortText);
+    QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("a.txt")});
 }
 
 void tst_SafeWrite::createsFileWithDefaultMode()
@@ -107,7 +91,7 @@ void tst_SafeWrite::createsFileWithDefaultMode()
     const SafeWriteResult result = safeWriteFile(fileName, shortText);
     ::umask(previousMask);
     QVERIFY(result.ok());
-    QCOMPARE(readFile(fileName), shortText);
+    QCOMPARE(TestFiles::read(fileName), shortText);
     QCOMPARE(statOf(fileName).st_mode & 07777, mode_t(0644));
 }
 
@@ -115,7 +99,7 @@ void tst_SafeWrite::keepsModeAndOwner()
 {
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
-    writeFile(fileName, longText);
+    TestFiles::write(fileName, longText);
     const QByteArray nativeName = QFile::encodeName(fileName);
     if (::geteuid() == 0) {
         QCOMPARE(::chown(nativeName.constData(), 4321, 8765), 0);
@@ -125,7 +109,7 @@ void tst_SafeWrite::keepsModeAndOwner()
 
     QVERIFY(safeWriteFile(fileName, shortText).ok());
     const struct stat after = statOf(fileName);
-    QCOMPARE(readFile(fileName), shortText);
+    QCOMPARE(TestFiles::read(fileName), shortText);
     QVERIFY(after.st_ino != before.st_ino); // replaced, not rewritten
     QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
     QCOMPARE(after.st_uid, before.st_uid);
@@ -137,7 +121,7 @@ void tst_SafeWrite::followsSymlink()
     QTemporaryDir work;
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("real")));
     const QString target = work.filePath(QStringLiteral("real/a.txt"));
-    writeFile(target, longText);
+    TestFiles::write(target, longText);
     const QString link = work.filePath(QStringLiteral("link.txt"));
     const QString linkToLink = work.filePath(QStringLiteral("link2.txt"));
     QVERIFY(QFile::link(QStringLiteral("real/a.txt"), link));
@@ -146,15 +130,15 @@ void tst_SafeWrite::followsSymlink()
     QVERIFY(safeWriteFile(linkToLink, shortText).ok());
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo(linkToLink).isSymLink());
-    QCOMPARE(readFile(target), shortText);
-    QCOMPARE(entries(work.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::read(target), shortText);
+    QCOMPARE(TestFiles::entries(work.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("a.txt")});
 
     // A dangling link gets its target created, as an ordinary open would do.
     const QString dangling = work.filePath(QStringLiteral("dangling.txt"));
     QVERIFY(QFile::link(QStringLiteral("real/b.txt"), dangling));
     QVERIFY(safeWriteFile(dangling, shortText).ok());
     QVERIFY(QFileInfo(dangling).isSymLink());
-    QCOMPARE(readFile(work.filePath(QStringLiteral("real/b.txt"))), shortText);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("real/b.txt"))), shortText);
 }
 
 void tst_SafeWrite::hardLinkWrittenInPlace()
@@ -162,12 +146,12 @@ void tst_SafeWrite::hardLinkWrittenInPlace()
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
     const QString otherName = work.filePath(QStringLiteral("b.txt"));
-    writeFile(fileName, longText);
+    TestFiles::write(fileName, longText);
     QCOMPARE(::link(QFile::encodeName(fileName).constData(), QFile::encodeName(otherName).constData()), 0);
 
     QVERIFY(safeWriteFile(fileName, shortText).ok());
-    QCOMPARE(readFile(fileName), shortText);
-    QCOMPARE(readFile(otherName), shortText);
+    QCOMPARE(TestFiles::read(fileName), shortText);
+    QCOMPARE(TestFiles::read(otherName), shortText);
     QCOMPARE(statOf(fileName).st_ino, statOf(otherName).st_ino);
 }
 
@@ -186,20 +170,20 @@ void tst_SafeWrite::openFailures()
     QFETCH(QString, error);
     QTemporaryDir work;
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
-    writeFile(work.filePath(QStringLiteral("plain")), shortText);
+    TestFiles::write(work.filePath(QStringLiteral("plain")), shortText);
 
     const SafeWriteResult result = safeWriteFile(work.filePath(relativeName), longText);
     QCOMPARE(result.status, SafeWriteResult::OpenFailed);
     QCOMPARE(result.errorString, error);
-    QCOMPARE(entries(work.path()), (QStringList{QStringLiteral("folder"), QStringLiteral("plain")}));
-    QCOMPARE(readFile(work.filePath(QStringLiteral("plain"))), shortText);
+    QCOMPARE(TestFiles::entries(work.path()), (QStringList{QStringLiteral("folder"), QStringLiteral("plain")}));
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("plain"))), shortText);
 }
 
 void tst_SafeWrite::failedWriteKeepsOriginal()
 {
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
-    writeFile(fileName, shortText);
+    TestFiles::write(fileName, shortText);
     SafeWriteResult result;
     {
         const FileSizeLimit limit(4096);
@@ -207,15 +191,15 @@ void tst_SafeWrite::failedWriteKeepsOriginal()
     }
     QCOMPARE(result.status, SafeWriteResult::WriteFailed);
     QCOMPARE(result.errorString, QStringLiteral("File too large"));
-    QCOMPARE(readFile(fileName), shortText);
-    QCOMPARE(entries(work.path()), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::read(fileName), shortText);
+    QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("a.txt")});
 }
 
 void tst_SafeWrite::failedInPlaceWriteIsReported()
 {
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
-    writeFile(fileName, shortText);
+    TestFiles::write(fileName, shortText);
     QCOMPARE(::link(QFile::encodeName(fileName).constData(),
                     QFile::encodeName(work.filePath(QStringLiteral("b.txt"))).constData()),
              0);

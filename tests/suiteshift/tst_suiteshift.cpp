@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testfiles.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,19 +53,6 @@ bool fatalEnd(const Run &run)
     return run.crashed || run.exitCode == 134;
 }
 
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &fileName, const QByteArray &contents)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(contents), contents.size());
-}
-
 const QByteArray usage = "Usage: " SUITESHIFT_PATH " [-diff] FILES\n"
                          "updates files from QtTestLib 2.x to QTestLib 4.1\n"
                          "\n"
@@ -72,11 +61,6 @@ const QByteArray usage = "Usage: " SUITESHIFT_PATH " [-diff] FILES\n"
 
 const QByteArray oldSource = "void f()\n{\n    VERIFY(ok);\n}\n";
 const QByteArray newSource = "void f()\n{\n    QVERIFY(ok);\n}\n";
-
-QStringList entries(const QString &directory)
-{
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 } // namespace
 
@@ -120,29 +104,29 @@ void tst_Suiteshift::golden()
 {
     QFETCH(QString, caseDirectory);
     const QDir expected(caseDirectory);
-    const QByteArray input = readFile(expected.filePath(QStringLiteral("input.cpp")));
+    const QByteArray input = TestFiles::read(expected.filePath(QStringLiteral("input.cpp")));
 
     QTemporaryDir work;
     QVERIFY(work.isValid());
     const QString fileName = work.filePath(QStringLiteral("input.cpp"));
-    writeFile(fileName, input);
+    TestFiles::write(fileName, input);
 
     const Run diff = runTool(work.path(), {QStringLiteral("-diff"), QStringLiteral("input.cpp")});
     QCOMPARE(diff.exitCode, 0);
     QCOMPARE(diff.err, QByteArray());
-    QCOMPARE(diff.out, readFile(expected.filePath(QStringLiteral("expected.diff"))));
-    QCOMPARE(readFile(fileName), input);
+    QCOMPARE(diff.out, TestFiles::read(expected.filePath(QStringLiteral("expected.diff"))));
+    QCOMPARE(TestFiles::read(fileName), input);
 
     const Run rewrite = runTool(work.path(), {QStringLiteral("input.cpp")});
     QCOMPARE(rewrite.exitCode, 0);
     QCOMPARE(rewrite.out, QByteArray());
-    QCOMPARE(rewrite.err, readFile(expected.filePath(QStringLiteral("expected.summary"))));
-    QCOMPARE(readFile(fileName), readFile(expected.filePath(QStringLiteral("expected.cpp"))));
+    QCOMPARE(rewrite.err, TestFiles::read(expected.filePath(QStringLiteral("expected.summary"))));
+    QCOMPARE(TestFiles::read(fileName), TestFiles::read(expected.filePath(QStringLiteral("expected.cpp"))));
 
     // A second run over the migrated file finds nothing more to do.
     const Run again = runTool(work.path(), {QStringLiteral("input.cpp")});
     QCOMPARE(again.err, QByteArray("input.cpp: 0 changes made.\n"));
-    QCOMPARE(entries(work.path()), QStringList{QStringLiteral("input.cpp")});
+    QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("input.cpp")});
 }
 
 void tst_Suiteshift::usageText()
@@ -166,12 +150,12 @@ void tst_Suiteshift::unknownOption()
 {
     QFETCH(QString, option);
     QTemporaryDir work;
-    writeFile(work.filePath(QStringLiteral("a.cpp")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource);
     const Run run = runTool(work.path(), {option, QStringLiteral("a.cpp")});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, "Unknown option: " + option.toLatin1() + "\n\n" + usage);
-    QCOMPARE(readFile(work.filePath(QStringLiteral("a.cpp"))), oldSource);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("a.cpp"))), oldSource);
 }
 
 void tst_Suiteshift::diffAlone()
@@ -187,27 +171,27 @@ void tst_Suiteshift::diffAlone()
 void tst_Suiteshift::laterDiffIsFileName()
 {
     QTemporaryDir work;
-    writeFile(work.filePath(QStringLiteral("a.cpp")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource);
     const Run run = runTool(work.path(), {QStringLiteral("a.cpp"), QStringLiteral("-diff")});
     QVERIFY(fatalEnd(run));
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, QByteArray("a.cpp: 1 change made.\n"
                                  "Unable to open file '-diff' for reading: No such file or directory\n"));
-    QCOMPARE(readFile(work.filePath(QStringLiteral("a.cpp"))), newSource);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("a.cpp"))), newSource);
 
     // With a file of that name it is simply the second file.
-    writeFile(work.filePath(QStringLiteral("-diff")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("-diff")), oldSource);
     const Run second = runTool(work.path(), {QStringLiteral("a.cpp"), QStringLiteral("-diff")});
     QCOMPARE(second.exitCode, 0);
     QCOMPARE(second.err, QByteArray("a.cpp: 0 changes made.\n-diff: 1 change made.\n"));
-    QCOMPARE(readFile(work.filePath(QStringLiteral("-diff"))), newSource);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("-diff"))), newSource);
 }
 
 void tst_Suiteshift::linesNumberedPerFile()
 {
     QTemporaryDir work;
-    writeFile(work.filePath(QStringLiteral("a.cpp")), oldSource);
-    writeFile(work.filePath(QStringLiteral("b.cpp")), "x\n" + oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("b.cpp")), "x\n" + oldSource);
     const Run run = runTool(work.path(), {QStringLiteral("-diff"), QStringLiteral("a.cpp"), QStringLiteral("b.cpp")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("diff a.cpp\n3c3\n<    VERIFY(ok);\n---\n>    QVERIFY(ok);\n"
@@ -235,16 +219,16 @@ void tst_Suiteshift::fatalOpenStopsTheRun()
     QFETCH(QByteArray, message);
     QTemporaryDir work;
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
-    writeFile(work.filePath(QStringLiteral("a.cpp")), oldSource);
-    writeFile(work.filePath(QStringLiteral("c.cpp")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("c.cpp")), oldSource);
 
     const Run run = runTool(work.path(), {QStringLiteral("a.cpp"), badName, QStringLiteral("c.cpp")});
     QVERIFY(fatalEnd(run));
     QVERIFY2(run.err.startsWith("a.cpp: 1 change made.\n" + message), run.err.constData());
     QVERIFY(run.err.endsWith('\n'));
     QCOMPARE(run.err.count('\n'), 2);
-    QCOMPARE(readFile(work.filePath(QStringLiteral("a.cpp"))), newSource);
-    QCOMPARE(readFile(work.filePath(QStringLiteral("c.cpp"))), oldSource);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("a.cpp"))), newSource);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("c.cpp"))), oldSource);
 }
 
 // With standard output a pipe, the listing of the files before a fatal end must not be lost
@@ -252,7 +236,7 @@ void tst_Suiteshift::fatalOpenStopsTheRun()
 void tst_Suiteshift::listingSurvivesFatalEnd()
 {
     QTemporaryDir work;
-    writeFile(work.filePath(QStringLiteral("a.cpp")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource);
     const Run run = runTool(work.path(), {QStringLiteral("-diff"), QStringLiteral("a.cpp"), QStringLiteral("missing.cpp")});
     QVERIFY(fatalEnd(run));
     QCOMPARE(run.out, QByteArray("diff a.cpp\n3c3\n<    VERIFY(ok);\n---\n>    QVERIFY(ok);\n"));
@@ -266,18 +250,18 @@ void tst_Suiteshift::readErrorWritesNothing()
         QSKIP("needs /proc/self/mem to produce a read error");
     }
     QTemporaryDir work;
-    writeFile(work.filePath(QStringLiteral("a.cpp")), oldSource);
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource);
     const Run run = runTool(work.path(), {QStringLiteral("/proc/self/mem"), QStringLiteral("a.cpp")});
     QVERIFY(fatalEnd(run));
     QCOMPARE(run.err, QByteArray("Unable to read file '/proc/self/mem': Input/output error\n"));
-    QCOMPARE(readFile(work.filePath(QStringLiteral("a.cpp"))), oldSource);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("a.cpp"))), oldSource);
 }
 
 void tst_Suiteshift::unchangedFileIsNotWritten()
 {
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("done.cpp"));
-    writeFile(fileName, newSource);
+    TestFiles::write(fileName, newSource);
     const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
     {
         QFile file(fileName);
@@ -288,7 +272,7 @@ void tst_Suiteshift::unchangedFileIsNotWritten()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray("done.cpp: 0 changes made.\n"));
     QCOMPARE(QFileInfo(fileName).lastModified().toUTC(), past);
-    QCOMPARE(readFile(fileName), newSource);
+    QCOMPARE(TestFiles::read(fileName), newSource);
 }
 
 // Past the file-size limit a write fails: the run must say so and leave the original whole.
@@ -300,16 +284,16 @@ void tst_Suiteshift::failedWriteKeepsOriginal()
     while (original.size() < 8192) {
         original += oldSource;
     }
-    writeFile(fileName, original);
-    writeFile(work.filePath(QStringLiteral("after.cpp")), oldSource);
+    TestFiles::write(fileName, original);
+    TestFiles::write(work.filePath(QStringLiteral("after.cpp")), oldSource);
 
     const Run run = runTool(work.path(), {QStringLiteral("big.cpp"), QStringLiteral("after.cpp")}, 4);
     QVERIFY(fatalEnd(run));
     QVERIFY2(run.err.startsWith("big.cpp: "), run.err.constData());
     QVERIFY2(run.err.endsWith("Unable to write file 'big.cpp': File too large\n"), run.err.constData());
-    QCOMPARE(readFile(fileName), original);
-    QCOMPARE(readFile(work.filePath(QStringLiteral("after.cpp"))), oldSource);
-    QCOMPARE(entries(work.path()), (QStringList{QStringLiteral("after.cpp"), QStringLiteral("big.cpp")}));
+    QCOMPARE(TestFiles::read(fileName), original);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("after.cpp"))), oldSource);
+    QCOMPARE(TestFiles::entries(work.path()), (QStringList{QStringLiteral("after.cpp"), QStringLiteral("big.cpp")}));
 }
 
 void tst_Suiteshift::symlinkIsFollowed()
@@ -318,21 +302,21 @@ void tst_Suiteshift::symlinkIsFollowed()
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("real")));
     const QString target = work.filePath(QStringLiteral("real/a.cpp"));
     const QString link = work.filePath(QStringLiteral("link.cpp"));
-    writeFile(target, oldSource);
+    TestFiles::write(target, oldSource);
     QVERIFY(QFile::link(QStringLiteral("real/a.cpp"), link));
 
     const Run run = runTool(work.path(), {QStringLiteral("link.cpp")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readFile(target), newSource);
-    QCOMPARE(entries(work.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("a.cpp")});
+    QCOMPARE(TestFiles::read(target), newSource);
+    QCOMPARE(TestFiles::entries(work.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("a.cpp")});
 }
 
 void tst_Suiteshift::permissionsAndOwnerKept()
 {
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.cpp"));
-    writeFile(fileName, oldSource);
+    TestFiles::write(fileName, oldSource);
     const QByteArray nativeName = QFile::encodeName(fileName);
     QCOMPARE(::chmod(nativeName.constData(), 0640), 0);
     const bool root = ::geteuid() == 0;
@@ -346,7 +330,7 @@ void tst_Suiteshift::permissionsAndOwnerKept()
     QCOMPARE(run.exitCode, 0);
     struct stat after;
     QCOMPARE(::stat(nativeName.constData(), &after), 0);
-    QCOMPARE(readFile(fileName), newSource);
+    QCOMPARE(TestFiles::read(fileName), newSource);
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
@@ -357,13 +341,13 @@ void tst_Suiteshift::hardLinkedFileWrittenInPlace()
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.cpp"));
     const QString otherName = work.filePath(QStringLiteral("b.cpp"));
-    writeFile(fileName, oldSource);
+    TestFiles::write(fileName, oldSource);
     QCOMPARE(::link(QFile::encodeName(fileName).constData(), QFile::encodeName(otherName).constData()), 0);
 
     const Run run = runTool(work.path(), {QStringLiteral("a.cpp")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readFile(fileName), newSource);
-    QCOMPARE(readFile(otherName), newSource);
+    QCOMPARE(TestFiles::read(fileName), newSource);
+    QCOMPARE(TestFiles::read(otherName), newSource);
 }
 
 QTEST_GUILESS_MAIN(tst_Suiteshift)
