@@ -19,9 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
+#include <initializer_list>
 
-namespace {
+namespace
+{
 
 constexpr qreal gridSize = 32.0;
 
@@ -53,8 +54,8 @@ void fillAndOutline(Canvas &canvas, const QPainterPath &shape, const QBrush &fil
 void addSheen(Canvas &canvas, const QPainterPath &shape, qreal strength)
 {
     const QRectF bounds = shape.boundingRect();
-    QLinearGradient sheen(bounds.topLeft(), QPointF(bounds.left() + bounds.width() * 0.25,
-                                                     bounds.top() + bounds.height() * 0.6));
+    QLinearGradient sheen(
+        bounds.topLeft(), QPointF(bounds.left() + bounds.width() * 0.25, bounds.top() + bounds.height() * 0.6));
     sheen.setColorAt(0.0, QColor(255, 255, 255, qRound(200 * strength)));
     sheen.setColorAt(0.55, QColor(255, 255, 255, qRound(60 * strength)));
     sheen.setColorAt(1.0, QColor(255, 255, 255, 0));
@@ -64,8 +65,7 @@ void addSheen(Canvas &canvas, const QPainterPath &shape, qreal strength)
 // A thin light line just inside an outline, which makes flat shapes read as slightly raised.
 void addInnerLight(Canvas &canvas, const QPainterPath &path, int alpha)
 {
-    QPen light(QColor(255, 255, 255, alpha), canvas.outline * 0.9, Qt::SolidLine, Qt::RoundCap,
-               Qt::RoundJoin);
+    QPen light(QColor(255, 255, 255, alpha), canvas.outline * 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     canvas.painter.strokePath(path, light);
 }
 
@@ -105,8 +105,7 @@ void drawSheet(Canvas &canvas, const QRectF &rect, qreal fold, const SheetColour
     const QPointF foldCorner(rect.right() - fold, rect.top() + fold);
     const QPointF foldSide(rect.right(), rect.top() + fold);
 
-    const QPainterPath body = polygonPath({rect.topLeft(), foldTop, foldSide, rect.bottomRight(),
-                                           rect.bottomLeft()});
+    const QPainterPath body = polygonPath({ rect.topLeft(), foldTop, foldSide, rect.bottomRight(), rect.bottomLeft() });
     QLinearGradient paper(rect.topLeft(), QPointF(rect.left() + rect.width() * 0.35, rect.bottom()));
     paper.setColorAt(0.0, colours.top);
     paper.setColorAt(0.4, colours.top);
@@ -115,15 +114,13 @@ void drawSheet(Canvas &canvas, const QRectF &rect, qreal fold, const SheetColour
 
     const qreal inset = canvas.outline;
     addInnerLight(canvas,
-                  polygonPath({rect.topLeft() + QPointF(inset, inset),
-                               foldTop + QPointF(inset * 0.4, inset),
-                               foldSide + QPointF(-inset, inset * 0.4),
-                               rect.bottomRight() + QPointF(-inset, -inset),
-                               rect.bottomLeft() + QPointF(inset, -inset)}),
-                  150);
+        polygonPath({ rect.topLeft() + QPointF(inset, inset), foldTop + QPointF(inset * 0.4, inset),
+            foldSide + QPointF(-inset, inset * 0.4), rect.bottomRight() + QPointF(-inset, -inset),
+            rect.bottomLeft() + QPointF(inset, -inset) }),
+        150);
 
     // The turned-down flap casts a soft shadow on the sheet below and to the left of it.
-    const QPainterPath flap = polygonPath({foldTop, foldCorner, foldSide});
+    const QPainterPath flap = polygonPath({ foldTop, foldCorner, foldSide });
     painter.fillPath(flap.translated(-0.8, 1.0).intersected(body), colour(0x1a3050, 55));
     painter.fillPath(flap.translated(-0.4, 0.5).intersected(body), colour(0x1a3050, 35));
     painter.strokePath(body, outlinePen(canvas, colours.edge));
@@ -134,7 +131,7 @@ void drawSheet(Canvas &canvas, const QRectF &rect, qreal fold, const SheetColour
     fillAndOutline(canvas, flap, back, colours.edge);
 }
 
-const SheetColours whitePaper{colour(0xffffff), colour(0xc9dcf2), colour(0x35465e)};
+const SheetColours whitePaper { colour(0xffffff), colour(0xc9dcf2), colour(0x35465e) };
 
 void paintNew(Canvas &canvas)
 {
@@ -147,37 +144,31 @@ void paintOpen(Canvas &canvas)
     const QColor edge = colour(0x263a5a);
 
     // Back panel with its tab, standing up from the spine on the left.
-    const QPainterPath back = polygonPath({{2.5, 27.5}, {2.5, 5.5}, {3.5, 4.5}, {10.5, 4.5},
-                                           {12.5, 7.5}, {24.5, 7.5}, {25.5, 8.5}, {25.5, 27.5}});
+    const QPainterPath back = polygonPath({ { 2.5, 27.5 }, { 2.5, 5.5 }, { 3.5, 4.5 }, { 10.5, 4.5 }, { 12.5, 7.5 },
+        { 24.5, 7.5 }, { 25.5, 8.5 }, { 25.5, 27.5 } });
     QLinearGradient backFill(QPointF(0, 4), QPointF(0, 27));
     backFill.setColorAt(0.0, colour(0x9fb8da));
     backFill.setColorAt(1.0, colour(0x5f7fae));
     fillAndOutline(canvas, back, backFill, edge);
-    addInnerLight(canvas, polylinePath({{3.5, 14}, {3.5, 6}, {10, 5.5}}), 90);
+    addInnerLight(canvas, polylinePath({ { 3.5, 14 }, { 3.5, 6 }, { 10, 5.5 } }), 90);
 
-    // The sheet inside, leaning a little to the right.
-    painter.save();
-    painter.translate(14, 17);
-    painter.rotate(6);
-    const QPainterPath paper = polygonPath({{-8, -8}, {8, -8}, {8, 10}, {-8, 10}});
-    QLinearGradient paperFill(QPointF(0, -8), QPointF(0, 4));
+    // The sheet inside; only its top shows above the front flap.
+    const QPainterPath paper = polygonPath({ { 5.5, 8.5 }, { 21.5, 8.5 }, { 21.5, 26 }, { 5.5, 26 } });
+    QLinearGradient paperFill(QPointF(0, 8.5), QPointF(0, 15));
     paperFill.setColorAt(0.0, colour(0xffffff));
     paperFill.setColorAt(1.0, colour(0xe3ebf5));
     fillAndOutline(canvas, paper, paperFill, colour(0x4a5a70));
-    QPen rule(colour(0xa8bbd4), canvas.outline * 0.8, Qt::SolidLine, Qt::FlatCap);
-    painter.setPen(rule);
-    for (qreal y : {-5.0, -2.5})
-        painter.drawLine(QPointF(-5.5, y), QPointF(5.5, y));
-    painter.restore();
+    painter.setPen(QPen(colour(0xa8bbd4), canvas.outline, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(8, 11.5), QPointF(19, 11.5));
 
     // The front flap, swung open so that its upper edge has moved up and to the right.
-    const QPainterPath front = polygonPath({{2.5, 27.5}, {23.5, 27.5}, {29.5, 14.5}, {9.5, 14.5}});
+    const QPainterPath front = polygonPath({ { 2.5, 27.5 }, { 25.5, 27.5 }, { 29.5, 14.5 }, { 8.5, 14.5 } });
     QLinearGradient frontFill(QPointF(0, 14.5), QPointF(0, 27.5));
     frontFill.setColorAt(0.0, colour(0xd7e3f2));
     frontFill.setColorAt(0.5, colour(0xb0c4de));
     frontFill.setColorAt(1.0, colour(0x8aa4c8));
     fillAndOutline(canvas, front, frontFill, edge);
-    addInnerLight(canvas, polylinePath({{4.2, 26.5}, {10.1, 15.5}, {27.9, 15.5}}), 150);
+    addInnerLight(canvas, polylinePath({ { 4.1, 26.5 }, { 9.2, 15.5 }, { 28.0, 15.5 } }), 150);
     addSheen(canvas, front, 0.5);
 }
 
@@ -202,14 +193,12 @@ void paintSave(Canvas &canvas)
     bodyFill.setColorAt(0.5, colour(0x3a70c8));
     bodyFill.setColorAt(1.0, colour(0x1f4c9c));
     painter.fillPath(body, bodyFill);
-    addInnerLight(canvas, polygonPath({{3.5, 28}, {3.5, 3.5}, {28.5, 3.5}, {28.5, 25.6}, {25.6, 28.5},
-                                       {3.5, 28.5}}),
-                  70);
+    addInnerLight(canvas,
+        polygonPath({ { 3.5, 28 }, { 3.5, 3.5 }, { 28.5, 3.5 }, { 28.5, 25.6 }, { 25.6, 28.5 }, { 3.5, 28.5 } }), 70);
     painter.strokePath(body, outlinePen(canvas, edge));
 
     // Write-protect notch.
-    painter.fillPath(polygonPath({{25.5, 4.5}, {27.5, 4.5}, {27.5, 7.5}, {25.5, 7.5}}),
-                     colour(0x0a1730));
+    painter.fillPath(polygonPath({ { 25.5, 4.5 }, { 27.5, 4.5 }, { 27.5, 7.5 }, { 25.5, 7.5 } }), colour(0x0a1730));
 
     // Label with its ruled lines.
     QPainterPath label;
@@ -219,11 +208,11 @@ void paintSave(Canvas &canvas)
     labelFill.setColorAt(1.0, colour(0xdde6f2));
     fillAndOutline(canvas, label, labelFill, colour(0x1b3566));
     painter.setPen(QPen(colour(0x9db3d3), canvas.outline, Qt::SolidLine, Qt::FlatCap));
-    for (qreal y : {7.5, 10.5, 13.5})
+    for (qreal y : { 7.5, 10.5, 13.5 })
         painter.drawLine(QPointF(8.5, y), QPointF(21.5, y));
 
     // Metal shutter with the slot that bares the disk.
-    const QPainterPath shutter = polygonPath({{8.5, 29.5}, {8.5, 19.5}, {23.5, 19.5}, {23.5, 29.5}});
+    const QPainterPath shutter = polygonPath({ { 8.5, 29.5 }, { 8.5, 19.5 }, { 23.5, 19.5 }, { 23.5, 29.5 } });
     QLinearGradient metal(QPointF(8.5, 0), QPointF(23.5, 0));
     metal.setColorAt(0.0, colour(0xc4cbd3));
     metal.setColorAt(0.3, colour(0xf4f6f8));
@@ -239,8 +228,8 @@ void paintSave(Canvas &canvas)
 
 // One half of the scissors: a ring handle, a shank to the pivot and a blade beyond it. The
 // cutting edge lies on the side that faces the other blade.
-void drawScissorHalf(Canvas &canvas, const QPointF &ringCentre, const QPointF &pivot,
-                     const QPointF &tip, qreal inwards)
+void drawScissorHalf(
+    Canvas &canvas, const QPointF &ringCentre, const QPointF &pivot, const QPointF &tip, qreal inwards, bool behind)
 {
     QPainter &painter = canvas.painter;
     const QPointF along = tip - pivot;
@@ -252,8 +241,8 @@ void drawScissorHalf(Canvas &canvas, const QPointF &ringCentre, const QPointF &p
     const QPointF heel = pivot - unit * 2.2;
     blade.moveTo(heel + normal * 2.0);
     blade.lineTo(tip);
-    blade.cubicTo(pivot + unit * (length * 0.75) - normal * 3.4,
-                  pivot + unit * (length * 0.3) - normal * 4.4, heel - normal * 2.8);
+    blade.cubicTo(pivot + unit * (length * 0.75) - normal * 3.4, pivot + unit * (length * 0.3) - normal * 4.4,
+        heel - normal * 2.8);
     blade.closeSubpath();
 
     QPainterPathStroker shankShape;
@@ -262,7 +251,7 @@ void drawScissorHalf(Canvas &canvas, const QPointF &ringCentre, const QPointF &p
     QPainterPath shankLine;
     shankLine.moveTo(ringCentre);
     shankLine.lineTo(pivot);
-    QPainterPath shank = shankShape.createStroke(shankLine);
+    const QPainterPath shank = shankShape.createStroke(shankLine);
 
     const qreal outer = 4.8;
     const qreal inner = 2.2;
@@ -270,9 +259,10 @@ void drawScissorHalf(Canvas &canvas, const QPointF &ringCentre, const QPointF &p
     hole.addEllipse(ringCentre, inner, inner);
     const QPainterPath steel = blade.united(shank).subtracted(hole).simplified();
     QLinearGradient metal(pivot - normal * 2, pivot + normal * 1.5);
-    metal.setColorAt(0.0, colour(0x9aa3ad));
-    metal.setColorAt(0.5, colour(0xeef1f4));
-    metal.setColorAt(1.0, colour(0xc0c7ce));
+    // The blade underneath is a shade darker, which keeps the crossing readable at small sizes.
+    metal.setColorAt(0.0, colour(behind ? 0x7f8893 : 0x9aa3ad));
+    metal.setColorAt(0.5, colour(behind ? 0xd5dae0 : 0xf4f6f8));
+    metal.setColorAt(1.0, colour(behind ? 0xa3abb4 : 0xc6ccd3));
     fillAndOutline(canvas, steel, metal, colour(0x434b55));
     // Polished bevel along the cutting edge.
     painter.setPen(QPen(QColor(255, 255, 255, 150), canvas.outline * 0.8, Qt::SolidLine, Qt::RoundCap));
@@ -290,16 +280,15 @@ void drawScissorHalf(Canvas &canvas, const QPointF &ringCentre, const QPointF &p
     QPainterPath shine;
     shine.arcMoveTo(QRectF(ringCentre - QPointF(3.4, 3.4), QSizeF(6.8, 6.8)), 100);
     shine.arcTo(QRectF(ringCentre - QPointF(3.4, 3.4), QSizeF(6.8, 6.8)), 100, 70);
-    painter.strokePath(shine, QPen(QColor(255, 255, 255, 190), canvas.outline * 0.9, Qt::SolidLine,
-                                   Qt::RoundCap));
+    painter.strokePath(shine, QPen(QColor(255, 255, 255, 190), canvas.outline * 0.9, Qt::SolidLine, Qt::RoundCap));
 }
 
 void paintCut(Canvas &canvas)
 {
     const QPointF pivot(15.5, 16);
     // The lower handle's blade runs underneath to the upper tip; the upper handle's on top.
-    drawScissorHalf(canvas, QPointF(6.8, 23.8), pivot, QPointF(29.5, 5), 1);
-    drawScissorHalf(canvas, QPointF(6.8, 8.2), pivot, QPointF(29.5, 27), -1);
+    drawScissorHalf(canvas, QPointF(6.8, 23.8), pivot, QPointF(29.5, 5), 1, true);
+    drawScissorHalf(canvas, QPointF(6.8, 8.2), pivot, QPointF(29.5, 27), -1, false);
 
     QRadialGradient screw(pivot - QPointF(0.6, 0.6), 2.4);
     screw.setColorAt(0.0, colour(0xffffff));
@@ -313,7 +302,7 @@ void paintCut(Canvas &canvas)
 
 void paintCopy(Canvas &canvas)
 {
-    const SheetColours paleBlue{colour(0xe4eefb), colour(0x9dbde6), colour(0x2e4566)};
+    const SheetColours paleBlue { colour(0xe4eefb), colour(0x9dbde6), colour(0x2e4566) };
     drawSheet(canvas, QRectF(QPointF(11.5, 2.5), QPointF(27.5, 22.5)), 5.5, paleBlue);
     drawSheet(canvas, QRectF(QPointF(4.5, 9.5), QPointF(20.5, 29.5)), 5.5, whitePaper);
 }
@@ -333,8 +322,8 @@ QPainterPath curvedArrow(const QPainterPath &spine, qreal thickness, qreal headW
     const QPointF direction(std::cos(angle), -std::sin(angle));
     const QPointF normal(-direction.y(), direction.x());
     const QPointF base = end - direction * (headLength * 0.35);
-    arrow = arrow.united(polygonPath({base + normal * (headWidth / 2), base + direction * headLength,
-                                      base - normal * (headWidth / 2)}));
+    arrow = arrow.united(polygonPath(
+        { base + normal * (headWidth / 2), base + direction * headLength, base - normal * (headWidth / 2) }));
     return arrow.simplified();
 }
 
@@ -373,7 +362,7 @@ void paintPaste(Canvas &canvas)
 
     QPainterPath spine;
     spine.moveTo(7.5, 25);
-    spine.cubicTo(6, 12, 17.5, 8.5, 20.5, 18);
+    spine.cubicTo(6, 12, 16.5, 8.5, 19.8, 18.5);
     const QPainterPath arrow = curvedArrow(spine, 2.8, 7.5, 5.5);
     QLinearGradient blue(QPointF(6, 11), QPointF(14, 28));
     blue.setColorAt(0.0, colour(0x8cc0ff));
@@ -389,8 +378,8 @@ void paintApplication(Canvas &canvas)
     const QRectF page(QPointF(4.5, 2.5), QPointF(23.5, 29.5));
     drawSheet(canvas, page, 6.5, whitePaper);
 
-    painter.setPen(QPen(colour(0x7d93b3), 1.0, Qt::SolidLine, Qt::RoundCap));
-    const qreal lineEnds[] = {14.5, 20, 19, 20, 16.5, 20, 12};
+    painter.setPen(QPen(colour(0x7d93b3), 0.9, Qt::SolidLine, Qt::RoundCap));
+    const qreal lineEnds[] = { 14.5, 20, 19, 20, 16.5, 20, 12 };
     qreal y = 8.5;
     for (qreal end : lineEnds) {
         painter.drawLine(QPointF(7.5, y), QPointF(end, y));
@@ -402,20 +391,20 @@ void paintApplication(Canvas &canvas)
     painter.translate(13.5, 27.0);
     painter.rotate(-52);
     const qreal half = 2.3;
-    const QPainterPath whole = polygonPath({{0, 0}, {6, -half}, {24, -half}, {24, half}, {6, half}});
+    const QPainterPath whole = polygonPath({ { 0, 0 }, { 6, -half }, { 24, -half }, { 24, half }, { 6, half } });
 
     // Shadow on the page.
     painter.fillPath(whole.translated(0.9, 1.4), colour(0x1a3050, 50));
 
-    const QPainterPath wood = polygonPath({{0, 0}, {6, -half}, {6, half}});
+    const QPainterPath wood = polygonPath({ { 0, 0 }, { 6, -half }, { 6, half } });
     QLinearGradient woodFill(QPointF(0, -half), QPointF(0, half));
     woodFill.setColorAt(0.0, colour(0xf7dcb4));
     woodFill.setColorAt(1.0, colour(0xc99a68));
     fillAndOutline(canvas, wood, woodFill, colour(0x4a3018));
-    const QPainterPath lead = polygonPath({{0, 0}, {2.2, -0.85}, {2.2, 0.85}});
+    const QPainterPath lead = polygonPath({ { 0, 0 }, { 2.2, -0.85 }, { 2.2, 0.85 } });
     painter.fillPath(lead, colour(0x2b2b30));
 
-    const QPainterPath shaft = polygonPath({{6, -half}, {19.5, -half}, {19.5, half}, {6, half}});
+    const QPainterPath shaft = polygonPath({ { 6, -half }, { 19.5, -half }, { 19.5, half }, { 6, half } });
     QLinearGradient paint(QPointF(0, -half), QPointF(0, half));
     paint.setColorAt(0.0, colour(0xffe27a));
     paint.setColorAt(0.33, colour(0xffc21a));
@@ -425,7 +414,7 @@ void paintApplication(Canvas &canvas)
     paint.setColorAt(1.0, colour(0xa35c00));
     fillAndOutline(canvas, shaft, paint, colour(0x5a3300));
 
-    const QPainterPath ferrule = polygonPath({{19.5, -half}, {22, -half}, {22, half}, {19.5, half}});
+    const QPainterPath ferrule = polygonPath({ { 19.5, -half }, { 22, -half }, { 22, half }, { 19.5, half } });
     QLinearGradient metal(QPointF(0, -half), QPointF(0, half));
     metal.setColorAt(0.0, colour(0xf4f6f8));
     metal.setColorAt(0.5, colour(0xb3bcc6));
@@ -446,81 +435,22 @@ void paintApplication(Canvas &canvas)
     painter.restore();
 }
 
-// Box-blurs the alpha of an image a few times, which comes close to a Gaussian, and returns it
-// as a shadow of the given colour.
-QImage softShadow(const QImage &silhouette, int radius, const QColor &tint)
-{
-    const int width = silhouette.width();
-    const int height = silhouette.height();
-    std::vector<float> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(silhouette.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            alpha[static_cast<size_t>(y * width + x)] = static_cast<float>(qAlpha(line[x])) / 255.0f;
-    }
-
-    std::vector<float> scratch(alpha.size());
-    const auto blurPass = [&](int count, int stride, int lineCount, int lineStride) {
-        for (int line = 0; line < lineCount; ++line) {
-            for (int i = 0; i < count; ++i) {
-                float sum = 0;
-                for (int k = -radius; k <= radius; ++k) {
-                    const int j = i + k;
-                    if (j >= 0 && j < count)
-                        sum += alpha[static_cast<size_t>(line * lineStride + j * stride)];
-                }
-                scratch[static_cast<size_t>(line * lineStride + i * stride)] =
-                    sum / static_cast<float>(2 * radius + 1);
-            }
-        }
-        alpha.swap(scratch);
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        blurPass(width, 1, height, width);
-        blurPass(height, width, width, 1);
-    }
-
-    QImage shadow(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(shadow.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int a = qRound(alpha[static_cast<size_t>(y * width + x)] * static_cast<float>(tint.alpha()));
-            line[x] = qPremultiply(qRgba(tint.red(), tint.green(), tint.blue(), a));
-        }
-    }
-    return shadow;
-}
-
 using PaintFunction = void (*)(Canvas &);
 
+// The background stays fully transparent: only the pictures' own edges are partly covered.
 QImage render(PaintFunction paint, int size, qreal outlinePixels)
 {
     const qreal scale = size / gridSize;
-    const auto paintInto = [&](QImage &image, const QPointF &offset) {
-        image.fill(Qt::transparent);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(offset);
         painter.scale(scale, scale);
-        Canvas canvas{painter, outlinePixels / scale};
+        Canvas canvas { painter, outlinePixels / scale };
         paint(canvas);
-    };
-
-    QImage art(size, size, QImage::Format_ARGB32_Premultiplied);
-    paintInto(art, QPointF());
-    // The drop shadow falls a little below the picture and is as soft as the outline is wide.
-    QImage silhouette(size, size, QImage::Format_ARGB32_Premultiplied);
-    paintInto(silhouette, QPointF(0.3 * scale, 0.9 * scale));
-    const int radius = std::max(1, qRound(0.7 * scale));
-
-    QImage result(size, size, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    {
-        QPainter painter(&result);
-        painter.drawImage(0, 0, softShadow(silhouette, radius, colour(0x0a1428, 70)));
-        painter.drawImage(0, 0, art);
     }
-    return result.convertToFormat(QImage::Format_ARGB32);
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 bool write(const QImage &image, const QString &path)
@@ -552,8 +482,8 @@ int main(int argc, char *argv[])
         const char *name;
         PaintFunction paint;
     };
-    const Icon icons[] = {{"new", paintNew},   {"open", paintOpen}, {"save", paintSave},
-                          {"cut", paintCut},   {"copy", paintCopy}, {"paste", paintPaste}};
+    const Icon icons[] = { { "new", paintNew }, { "open", paintOpen }, { "save", paintSave }, { "cut", paintCut },
+        { "copy", paintCopy }, { "paste", paintPaste } };
 
     if (!output.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "iconpainter: cannot create %s\n", qPrintable(output.path()));
@@ -565,7 +495,7 @@ int main(int argc, char *argv[])
         ok = write(render(icon.paint, 32, 1.0), file) && ok;
     }
 
-    for (int size : {48, 64, 128, 256}) {
+    for (int size : { 48, 64, 128, 256 }) {
         const QString folder = QStringLiteral("appicon/%1x%1").arg(size);
         if (!output.mkpath(folder)) {
             std::fprintf(stderr, "iconpainter: cannot create %s\n", qPrintable(output.filePath(folder)));
@@ -574,8 +504,8 @@ int main(int argc, char *argv[])
         // Outlines grow more slowly than the picture so that the large sizes do not look heavy.
         const qreal outline = std::max(1.0, size / gridSize * 0.6);
         ok = write(render(paintApplication, size, outline),
-                   output.filePath(folder + QStringLiteral("/org.kestrane.Application.png")))
-             && ok;
+                 output.filePath(folder + QStringLiteral("/org.kestrane.Application.png")))
+            && ok;
     }
     return ok ? 0 : 1;
 }
