@@ -1,0 +1,6 @@
+# WARNINGS_AS_ERRORS turns every compiler warning into an error; CI builds with it, so that
+# g++ and clang++ both stay warning-free.
+option(WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+if(WARNINGS_AS_ERRORS AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-Werror)
+endif()

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# check-deb.sh CPACKCONFIG SUITESHIFT EXAMPLES WORKDIR with-application|without-application
+#
+# Builds the Debian packages with cpack, checks their control data and contents, unpacks them
+# into a scratch folder with dpkg-deb -x, and runs the unpacked suiteshift over a copy of the
+# bundled example: its listing must equal the one of the program in the build tree.
+set -euo pipefail
+config=$1 builtProgram=$2 examples=$3 work=$4 withApplication=$5
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate man; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+unset QT_MESSAGE_PATTERN
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+cpack -G DEB --config "$config" -B "$work/out" >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+shopt -s nullglob
+tool=(out/suiteshift_*.deb)
+editor=(out/kestrane-application_*.deb)
+[ ${#tool[@]} -eq 1 ] || { ls out; fail "no single suiteshift package"; exit 1; }
+
+# Depends comes from dpkg-shlibdeps: the tool needs the toolkit's core library and not its
+# widgets, the editor needs the widgets.
+depends=$(dpkg-deb -f "${tool[0]}" Depends)
+echo "suiteshift Depends: $depends"
+[[ $depends =~ libqt[56]core ]] || fail "suiteshift does not depend on the toolkit's core library"
+[[ $depends =~ libc6 ]] || fail "suiteshift does not depend on libc6"
+[[ $depends =~ libqt[56](widgets|gui) ]] && fail "suiteshift depends on the toolkit's GUI libraries"
+
+mkdir root
+dpkg-deb -x "${tool[0]}" root
+[ -x root/usr/bin/suiteshift ] || fail "package lacks /usr/bin/suiteshift"
+page=root/usr/share/man/man1/suiteshift.1.gz
+if [ -f "$page" ]; then
+    man -l "$page" >/dev/null 2>man.err && [ ! -s man.err ] || { fail "installed manual page:"; cat man.err; }
+else
+    fail "package lacks $page"
+fi
+
+if [ "$withApplication" = with-application ]; then
+    if [ ${#editor[@]} -ne 1 ]; then
+        fail "no single kestrane-application package"
+    else
+        depends=$(dpkg-deb -f "${editor[0]}" Depends)
+        echo "kestrane-application Depends: $depends"
+        [[ $depends =~ libqt[56]widgets ]] || fail "the editor does not depend on the widgets library"
+        dpkg-deb -x "${editor[0]}" root
+        entry=root/usr/share/applications/org.kestrane.Application.desktop
+        desktop-file-validate "$entry" || fail "installed desktop entry is not valid"
+        [ -f root/usr/share/metainfo/org.kestrane.Application.metainfo.xml ] || fail "package lacks the metainfo"
+        # The entry's Exec and Icon name what the package installs.
+        executable=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+        [ -x "root/usr/bin/$executable" ] || fail "Exec=$executable is not in the package"
+        icon=$(sed -n 's/^Icon=//p' "$entry")
+        for size in 48 64 128 256; do
+            png=root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+            if [ ! -f "$png" ]; then
+                fail "package lacks $png"
+            elif ! file "$png" | grep -q "PNG image data, $size x $size"; then
+                fail "$png is not a $size x $size PNG: $(file -b "$png")"
+            fi
+        done
+    fi
+fi
+
+# The unpacked program over a copy of the example, in -diff mode: same listing as the built
+# one, and the files stay as they were.
+mkdir examples
+cp "$examples"/*.cpp examples/
+sources=(examples/*.cpp)
+[ ${#sources[@]} -gt 0 ] || fail "no example source in $examples"
+root/usr/bin/suiteshift -diff "${sources[@]}" >unpacked.diff
+"$builtProgram" -diff "${sources[@]}" >built.diff
+[ -s unpacked.diff ] && grep -q '^diff examples/' unpacked.diff || fail "the listing is empty"
+grep -q '^[0-9]*c[0-9]*$' unpacked.diff || fail "the listing shows no changed line"
+cmp -s unpacked.diff built.diff || fail "the unpacked program lists other changes than the built one"
+for source in "${sources[@]}"; do
+    cmp -s "$source" "$examples/$(basename "$source")" || fail "-diff changed $source"
+done
+head -n 20 unpacked.diff
+
+[ $failures -eq 0 ] || exit 1
+echo "packages built, unpacked and run"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# check-metadata.sh desktop|metainfo FILE: the file passes its freedesktop validator with no
+# warning (appstreamcli fails on warnings and errors; infos and pedantic notes are allowed).
+set -euo pipefail
+kind=$1 file=$2
+
+need() {
+    command -v "$1" >/dev/null || { echo "SKIP: $1 is not installed"; exit 77; }
+}
+
+case $kind in
+desktop)
+    need desktop-file-validate
+    # desktop-file-validate exits 0 on warnings too: any output at all is a finding.
+    output=$(desktop-file-validate "$file" 2>&1) || { echo "$output"; exit 1; }
+    if [ -n "$output" ]; then
+        echo "$output"
+        exit 1
+    fi
+    ;;
+metainfo)
+    need appstreamcli
+    appstreamcli validate --no-net --explain "$file"
+    ;;
+*)
+    echo "unknown kind $kind" >&2
+    exit 2
+    ;;
+esac
+echo "$file: valid"
