@@ -30,6 +30,7 @@ struct Canvas
 {
     QPainter &painter;
     qreal outline; // width of the dark outlines, in grid units
+    qreal pixel; // one output pixel, in grid units
 };
 
 QColor colour(QRgb value, int alpha = 255)
@@ -44,8 +45,19 @@ QPen outlinePen(const Canvas &canvas, const QColor &edge)
     return QPen(edge, canvas.outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The faint outer fringe of an outline, laid under the shape before it is filled: the outline
+// fades out over a partly transparent edge instead of stopping hard at a pixel boundary.
+void addOutlineFringe(Canvas &canvas, const QPainterPath &shape, const QColor &edge)
+{
+    QColor faint = edge;
+    faint.setAlpha(edge.alpha() * 2 / 5);
+    canvas.painter.strokePath(
+        shape, QPen(faint, canvas.outline + 1.2 * canvas.pixel, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
 void fillAndOutline(Canvas &canvas, const QPainterPath &shape, const QBrush &fill, const QColor &edge)
 {
+    addOutlineFringe(canvas, shape, edge);
     canvas.painter.fillPath(shape, fill);
     canvas.painter.strokePath(shape, outlinePen(canvas, edge));
 }
@@ -110,6 +122,7 @@ void drawSheet(Canvas &canvas, const QRectF &rect, qreal fold, const SheetColour
     paper.setColorAt(0.0, colours.top);
     paper.setColorAt(0.4, colours.top);
     paper.setColorAt(1.0, colours.bottom);
+    addOutlineFringe(canvas, body, colours.edge);
     painter.fillPath(body, paper);
 
     const qreal inset = canvas.outline;
@@ -192,6 +205,7 @@ void paintSave(Canvas &canvas)
     bodyFill.setColorAt(0.0, colour(0x6a9de8));
     bodyFill.setColorAt(0.5, colour(0x3a70c8));
     bodyFill.setColorAt(1.0, colour(0x1f4c9c));
+    addOutlineFringe(canvas, body, edge);
     painter.fillPath(body, bodyFill);
     addInnerLight(canvas,
         polygonPath({ { 3.5, 28 }, { 3.5, 3.5 }, { 28.5, 3.5 }, { 28.5, 25.6 }, { 25.6, 28.5 }, { 3.5, 28.5 } }), 70);
@@ -303,8 +317,8 @@ void paintCut(Canvas &canvas)
 void paintCopy(Canvas &canvas)
 {
     const SheetColours paleBlue { colour(0xe4eefb), colour(0x9dbde6), colour(0x2e4566) };
-    drawSheet(canvas, QRectF(QPointF(11.5, 2.5), QPointF(27.5, 22.5)), 5.5, paleBlue);
-    drawSheet(canvas, QRectF(QPointF(4.5, 9.5), QPointF(20.5, 29.5)), 5.5, whitePaper);
+    drawSheet(canvas, QRectF(QPointF(11.5, 2.5), QPointF(27.5, 22.5)), 5, paleBlue);
+    drawSheet(canvas, QRectF(QPointF(4.5, 9.5), QPointF(20.5, 29.5)), 5, whitePaper);
 }
 
 // A thick curved arrow, filled and outlined as one shape.
@@ -337,11 +351,13 @@ void paintPaste(Canvas &canvas)
     wood.setColorAt(0.0, colour(0xc99561));
     wood.setColorAt(0.5, colour(0xa06a38));
     wood.setColorAt(1.0, colour(0x7a4c22));
+    const QColor boardEdge = colour(0x3d2410);
+    addOutlineFringe(canvas, board, boardEdge);
     painter.fillPath(board, wood);
     QPainterPath rim;
     rim.addRoundedRect(QRectF(QPointF(4.5, 5.5), QPointF(21.5, 28.5)), 1.2, 1.2);
     addInnerLight(canvas, rim, 80);
-    painter.strokePath(board, outlinePen(canvas, colour(0x3d2410)));
+    painter.strokePath(board, outlinePen(canvas, boardEdge));
     addSheen(canvas, board, 0.3);
 
     // The clip: a tab with a hole above a wider jaw that grips the board's top edge.
@@ -362,9 +378,9 @@ void paintPaste(Canvas &canvas)
 
     QPainterPath spine;
     spine.moveTo(7.5, 25);
-    spine.cubicTo(6, 12, 16.5, 8.5, 19.8, 18.5);
-    const QPainterPath arrow = curvedArrow(spine, 2.8, 7.5, 5.5);
-    QLinearGradient blue(QPointF(6, 11), QPointF(14, 28));
+    spine.cubicTo(6, 11.5, 17.5, 7.5, 19, 17);
+    const QPainterPath arrow = curvedArrow(spine, 2.8, 8, 6);
+    QLinearGradient blue(QPointF(0, 9), QPointF(0, 27));
     blue.setColorAt(0.0, colour(0x8cc0ff));
     blue.setColorAt(0.45, colour(0x3b7fe0));
     blue.setColorAt(1.0, colour(0x1c4fa6));
@@ -447,7 +463,7 @@ QImage render(PaintFunction paint, int size, qreal outlinePixels)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(scale, scale);
-        Canvas canvas { painter, outlinePixels / scale };
+        Canvas canvas { painter, outlinePixels / scale, 1 / scale };
         paint(canvas);
     }
     return image.convertToFormat(QImage::Format_ARGB32);
