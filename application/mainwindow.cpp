@@ -1,0 +1,292 @@
+#include "mainwindow.h"
+
+#include "safewrite.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPoint>
+#include <QSettings>
+#include <QSize>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QToolBar>
+
+MainWindow::MainWindow()
+{
+    textEdit = new QTextEdit;
+    setCentralWidget(textEdit);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+
+    readSettings();
+
+    connect(textEdit->document(), &QTextDocument::contentsChanged, this, &MainWindow::documentWasModified);
+
+    setCurrentFile(QString());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (maybeSave()) {
+        writeSettings();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::newFile()
+{
+    if (maybeSave()) {
+        textEdit->clear();
+        setCurrentFile(QString());
+    }
+}
+
+void MainWindow::open()
+{
+    if (maybeSave()) {
+        const QString fileName = QFileDialog::getOpenFileName(this);
+        if (!fileName.isEmpty()) {
+            loadFile(fileName);
+        }
+    }
+}
+
+bool MainWindow::save()
+{
+    if (curFile.isEmpty()) {
+        return saveAs();
+    }
+    return saveFile(curFile);
+}
+
+bool MainWindow::saveAs()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this);
+    if (fileName.isEmpty()) {
+        return false;
+    }
+    return saveFile(fileName);
+}
+
+void MainWindow::about()
+{
+    QMessageBox::about(this, tr("About Application"),
+                       tr("The <b>Application</b> example demonstrates how to write modern GUI applications using Qt, "
+                          "with a menu bar, toolbars, and a status bar."));
+}
+
+void MainWindow::documentWasModified()
+{
+    setWindowModified(textEdit->document()->isModified());
+}
+
+void MainWindow::createActions()
+{
+    newAct = new QAction(QIcon(QStringLiteral(":/images/new.png")), tr("&New"), this);
+    newAct->setShortcut(QKeySequence(tr("Ctrl+N")));
+    newAct->setStatusTip(tr("Create a new file"));
+    connect(newAct, &QAction::triggered, this, &MainWindow::newFile);
+
+    openAct = new QAction(QIcon(QStringLiteral(":/images/open.png")), tr("&Open..."), this);
+    openAct->setShortcut(QKeySequence(tr("Ctrl+O")));
+    openAct->setStatusTip(tr("Open an existing file"));
+    connect(openAct, &QAction::triggered, this, &MainWindow::open);
+
+    saveAct = new QAction(QIcon(QStringLiteral(":/images/save.png")), tr("&Save"), this);
+    saveAct->setShortcut(QKeySequence(tr("Ctrl+S")));
+    saveAct->setStatusTip(tr("Save the document to disk"));
+    connect(saveAct, &QAction::triggered, this, &MainWindow::save);
+
+    saveAsAct = new QAction(tr("Save &As..."), this);
+    saveAsAct->setStatusTip(tr("Save the document under a new name"));
+    connect(saveAsAct, &QAction::triggered, this, &MainWindow::saveAs);
+
+    exitAct = new QAction(tr("E&xit"), this);
+    exitAct->setShortcut(QKeySequence(tr("Ctrl+Q")));
+    exitAct->setStatusTip(tr("Exit the application"));
+    connect(exitAct, &QAction::triggered, this, &QWidget::close);
+
+    cutAct = new QAction(QIcon(QStringLiteral(":/images/cut.png")), tr("Cu&t"), this);
+    cutAct->setShortcut(QKeySequence(tr("Ctrl+X")));
+    cutAct->setStatusTip(tr("Cut the current selection's contents to the clipboard"));
+    connect(cutAct, &QAction::triggered, textEdit, &QTextEdit::cut);
+
+    copyAct = new QAction(QIcon(QStringLiteral(":/images/copy.png")), tr("&Copy"), this);
+    copyAct->setShortcut(QKeySequence(tr("Ctrl+C")));
+    copyAct->setStatusTip(tr("Copy the current selection's contents to the clipboard"));
+    connect(copyAct, &QAction::triggered, textEdit, &QTextEdit::copy);
+
+    pasteAct = new QAction(QIcon(QStringLiteral(":/images/paste.png")), tr("&Paste"), this);
+    pasteAct->setShortcut(QKeySequence(tr("Ctrl+V")));
+    pasteAct->setStatusTip(tr("Paste the clipboard's contents into the current selection"));
+    connect(pasteAct, &QAction::triggered, textEdit, &QTextEdit::paste);
+
+    aboutAct = new QAction(tr("&About"), this);
+    aboutAct->setStatusTip(tr("Show the application's About box"));
+    connect(aboutAct, &QAction::triggered, this, &MainWindow::about);
+
+    aboutQtAct = new QAction(tr("About &Qt"), this);
+    aboutQtAct->setStatusTip(tr("Show the Qt library's About box"));
+    connect(aboutQtAct, &QAction::triggered, QCoreApplication::instance(), &QApplication::aboutQt);
+
+    cutAct->setEnabled(false);
+    copyAct->setEnabled(false);
+    connect(textEdit, &QTextEdit::copyAvailable, cutAct, &QAction::setEnabled);
+    connect(textEdit, &QTextEdit::copyAvailable, copyAct, &QAction::setEnabled);
+}
+
+void MainWindow::createMenus()
+{
+    fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(newAct);
+    fileMenu->addAction(openAct);
+    fileMenu->addAction(saveAct);
+    fileMenu->addAction(saveAsAct);
+    fileMenu->addSeparator();
+    fileMenu->addAction(exitAct);
+
+    editMenu = menuBar()->addMenu(tr("&Edit"));
+    editMenu->addAction(cutAct);
+    editMenu->addAction(copyAct);
+    editMenu->addAction(pasteAct);
+
+    menuBar()->addSeparator();
+
+    helpMenu = menuBar()->addMenu(tr("&Help"));
+    helpMenu->addAction(aboutAct);
+    helpMenu->addAction(aboutQtAct);
+}
+
+void MainWindow::createToolBars()
+{
+    fileToolBar = addToolBar(tr("File"));
+    fileToolBar->addAction(newAct);
+    fileToolBar->addAction(openAct);
+    fileToolBar->addAction(saveAct);
+
+    editToolBar = addToolBar(tr("Edit"));
+    editToolBar->addAction(cutAct);
+    editToolBar->addAction(copyAct);
+    editToolBar->addAction(pasteAct);
+}
+
+void MainWindow::createStatusBar()
+{
+    statusBar()->showMessage(tr("Ready"));
+}
+
+// The stored values are applied as read: a position off every screen, or a size that was
+// stored as something else, is what the user's store says.
+void MainWindow::readSettings()
+{
+    QSettings settings(QStringLiteral("Kestrane"), QStringLiteral("Application Example"));
+    const QPoint pos = settings.value(QStringLiteral("pos"), QPoint(200, 200)).toPoint();
+    const QSize size = settings.value(QStringLiteral("size"), QSize(400, 400)).toSize();
+    resize(size);
+    move(pos);
+}
+
+void MainWindow::writeSettings()
+{
+    QSettings settings(QStringLiteral("Kestrane"), QStringLiteral("Application Example"));
+    settings.setValue(QStringLiteral("pos"), pos());
+    settings.setValue(QStringLiteral("size"), size());
+}
+
+bool MainWindow::maybeSave()
+{
+    if (!textEdit->document()->isModified()) {
+        return true;
+    }
+    const QMessageBox::StandardButton answer
+        = QMessageBox::warning(this, tr("Application"),
+                               tr("The document has been modified.\nDo you want to save your changes?"),
+                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save) {
+        return save();
+    }
+    if (answer == QMessageBox::Cancel) {
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::loadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly | QFile::Text)) {
+        QMessageBox::warning(this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTextStream in(&file);
+    const QString text = in.readAll();
+    // The stream stops quietly at a read error; the file keeps it.
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    if (!readFailed) {
+        textEdit->setPlainText(text);
+    }
+    QApplication::restoreOverrideCursor();
+
+    if (readFailed) {
+        QMessageBox::warning(this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+        return;
+    }
+
+    setCurrentFile(fileName);
+    statusBar()->showMessage(tr("File loaded"), 2000);
+}
+
+bool MainWindow::saveFile(const QString &fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The bytes are exactly what a text stream with default settings writes to the file
+    // itself; they then replace the file as a whole, so a failed write leaves it untouched.
+    QByteArray contents;
+    {
+        QTextStream out(&contents, QIODevice::WriteOnly | QIODevice::Text);
+        out << textEdit->toPlainText();
+    }
+    const SafeWriteResult result = safeWriteFile(fileName, contents);
+    QApplication::restoreOverrideCursor();
+
+    if (!result.ok()) {
+        QMessageBox::warning(this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
+        return false;
+    }
+
+    setCurrentFile(fileName);
+    statusBar()->showMessage(tr("File saved"), 2000);
+    return true;
+}
+
+void MainWindow::setCurrentFile(const QString &fileName)
+{
+    curFile = fileName;
+    textEdit->document()->setModified(false);
+    setWindowModified(false);
+
+    const QString shownName = curFile.isEmpty() ? QStringLiteral("untitled.txt") : strippedName(curFile);
+    setWindowTitle(tr("%1[*] - %2").arg(shownName, tr("Application")));
+}
+
+QString MainWindow::strippedName(const QString &fullFileName)
+{
+    return QFileInfo(fullFileName).fileName();
+}

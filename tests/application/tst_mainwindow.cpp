@@ -1,0 +1,965 @@
+#include "mainwindow.h"
+#include "testfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+
+const QString promptText = QStringLiteral("The document has been modified.\nDo you want to save your changes?");
+
+QString describe(const QAction *action)
+{
+    return action->isSeparator() ? QStringLiteral("--") : action->text();
+}
+
+QStringList describe(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (const QAction *action : actions) {
+        texts << describe(action);
+    }
+    return texts;
+}
+
+/*
+ * Answers the modal boxes and file dialogs that a command opens, one answer for each, in order.
+ * A timer looks for the active modal widget from inside its event loop; every answer is
+ * carried out from the event loop too, so that a box opened by the answer itself (the file
+ * dialog's replace question) is answered in turn. What each modal widget was is written
+ * down, with a note when it came up under the wait cursor, for the test to compare.
+ *
+ * Answers: a button name ("Save", "Discard", "Cancel", "Ok", "Yes"), "Escape", "cancel" (rejects
+ * a file dialog), "file:PATH" (types PATH into a file dialog and accepts it as a user would)
+ * and "vanished:PATH" (takes PATH without the dialog's own checks, as for a file that was
+ * removed or replaced after it was chosen).
+ */
+class ModalAnswers : public QObject
+{
+public:
+    explicit ModalAnswers(const QStringList &answers)
+        : pending(answers)
+    {
+        connect(&timer, &QTimer::timeout, this, &ModalAnswers::poll);
+        timer.start(10);
+    }
+
+    QStringList transcript;
+    QStringList texts;
+    QStringList pending;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("answered").toBool()) {
+            return;
+        }
+        modal->setProperty("answered", true);
+        QString seen = record(modal);
+        if (QApplication::overrideCursor()) {
+            seen += QStringLiteral(" [wait cursor]");
+        }
+        if (pending.isEmpty()) {
+            transcript << QStringLiteral("unexpected ") + seen;
+            QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+            return;
+        }
+        transcript << seen;
+        const QString answer = pending.takeFirst();
+        QTimer::singleShot(0, modal, [this, modal, answer] { give(modal, answer); });
+    }
+
+    QString record(QWidget *modal)
+    {
+        if (const auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            return dialog->acceptMode() == QFileDialog::AcceptOpen ? QStringLiteral("open dialog")
+                                                                   : QStringLiteral("save dialog");
+        }
+        if (const auto *box = qobject_cast<QMessageBox *>(modal)) {
+            texts << box->text();
+            if (box->windowTitle() == QStringLiteral("Application") && box->icon() == QMessageBox::Warning) {
+                if (box->text() == promptText
+                    && box->standardButtons() == (QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+                    return QStringLiteral("prompt");
+                }
+                return QStringLiteral("warning: ") + box->text()
+                    + (box->standardButtons() == QMessageBox::Ok ? QString() : QStringLiteral(" [buttons]"));
+            }
+            return QStringLiteral("box: ") + box->windowTitle();
+        }
+        return QStringLiteral("modal ") + QString::fromLatin1(modal->metaObject()->className());
+    }
+
+    void give(QWidget *modal, const QString &answer)
+    {
+        if (auto *fileDialog = qobject_cast<QFileDialog *>(modal)) {
+            // QFileDialog keeps its overrides protected; they are reached through QDialog.
+            QDialog *dialog = fileDialog;
+            const int colon = answer.indexOf(QLatin1Char(':'));
+            const QString how = answer.left(colon);
+            if (colon > 0) {
+                auto *nameEdit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (nameEdit) {
+                    nameEdit->setText(answer.mid(colon + 1));
+                } else {
+                    transcript << QStringLiteral("no file name field");
+                }
+            }
+            if (how == QStringLiteral("file")) {
+                dialog->accept();
+                return;
+            }
+            if (how == QStringLiteral("vanished")) {
+                dialog->done(QDialog::Accepted);
+                return;
+            }
+            if (answer != QStringLiteral("cancel")) {
+                transcript << QStringLiteral("cannot answer a file dialog with ") + answer;
+            }
+            dialog->reject();
+            return;
+        }
+        if (answer == QStringLiteral("Escape")) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            static const QList<QPair<QString, QMessageBox::StandardButton>> buttons = {
+                {QStringLiteral("Save"), QMessageBox::Save},     {QStringLiteral("Discard"), QMessageBox::Discard},
+                {QStringLiteral("Cancel"), QMessageBox::Cancel}, {QStringLiteral("Ok"), QMessageBox::Ok},
+                {QStringLiteral("Yes"), QMessageBox::Yes},       {QStringLiteral("No"), QMessageBox::No},
+            };
+            for (const auto &button : buttons) {
+                if (button.first == answer && box->button(button.second)) {
+                    box->button(button.second)->click();
+                    return;
+                }
+            }
+        }
+        transcript << QStringLiteral("cannot answer with ") + answer;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+    QTimer timer;
+};
+
+// Lets writes grow a file to a few bytes at most, with the signal that the system would send
+// ignored, so that writing fails with EFBIG as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active = false;
+
+private:
+    rlimit previous {};
+    void (*previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Construction
+    void actions_data();
+    void actions();
+    void menusAndToolBars();
+    void startsUntitledAndReady();
+    void cutAndCopyFollowSelection();
+    void editCommandsUseTheClipboard();
+    void aboutBoxes_data();
+    void aboutBoxes();
+
+    // Window geometry
+    void geometryFromStore_data();
+    void geometryFromStore();
+    void geometryStoredOnAcceptedClose_data();
+    void geometryStoredOnAcceptedClose();
+
+    // Document lifecycle
+    void lifecycle_data();
+    void lifecycle();
+    void loadFailure_data();
+    void loadFailure();
+    void saveFailure_data();
+    void saveFailure();
+    void loadAndSave_data();
+    void loadAndSave();
+    void shorterSaveLeavesNoTrace();
+    void titleShowsLastComponent_data();
+    void titleShowsLastComponent();
+    void statusMessageTimesOut();
+
+private:
+    void addScenarioColumns();
+    static void addScenario(const char *name, const QString &setup, const QString &command,
+                            const QStringList &answers, const QStringList &transcript, const QString &title,
+                            const QString &text, const QStringList &files = {}, bool open = true,
+                            int fileSizeLimit = 0);
+    void runScenario();
+    void prepare(const QString &setup);
+    QStringList run(const QString &command, const QStringList &answers);
+    QAction *action(const QString &text) const;
+    QTextEdit *editor() const;
+    QString shownTitle() const;
+    QString path(const QString &name) const;
+    QString resolved(QString text) const;
+    void useSettingsIn(const QString &directory);
+    QString settingsFile() const;
+
+    std::unique_ptr<QTemporaryDir> directory;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The window is closed and made again within one process; the test decides when to quit.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// Every test gets its own folder, which also holds its settings store: nothing here reads or
+// writes the user's own.
+void tst_MainWindow::init()
+{
+    directory = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory->isValid());
+    useSettingsIn(directory->filePath(QStringLiteral("settings")));
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void tst_MainWindow::cleanup()
+{
+    window.reset();
+    directory.reset();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_MainWindow::useSettingsIn(const QString &settingsDirectory)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDirectory);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDirectory);
+}
+
+QString tst_MainWindow::settingsFile() const
+{
+    return directory->filePath(QStringLiteral("settings/Kestrane/Application Example.conf"));
+}
+
+QAction *tst_MainWindow::action(const QString &text) const
+{
+    QAction *found = nullptr;
+    for (QAction *candidate : window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (candidate->text() == text) {
+            if (found) {
+                qWarning("Two actions called %s", qPrintable(text));
+                return nullptr;
+            }
+            found = candidate;
+        }
+    }
+    return found;
+}
+
+QTextEdit *tst_MainWindow::editor() const
+{
+    return qobject_cast<QTextEdit *>(window->centralWidget());
+}
+
+// The title as the window system shows it, with the modification mark in place of "[*]".
+QString tst_MainWindow::shownTitle() const
+{
+    return window->windowHandle() ? window->windowHandle()->title() : QStringLiteral("<no window>");
+}
+
+QString tst_MainWindow::path(const QString &name) const
+{
+    return directory->filePath(name);
+}
+
+QString tst_MainWindow::resolved(QString text) const
+{
+    return text.replace(QStringLiteral("{dir}"), directory->path());
+}
+
+// Triggers the action with the given text and answers what it brings up; returns what came up.
+QStringList tst_MainWindow::run(const QString &command, const QStringList &answers)
+{
+    QStringList resolvedAnswers;
+    for (const QString &answer : answers) {
+        resolvedAnswers << resolved(answer);
+    }
+    QAction *target = action(command);
+    if (!target) {
+        return {QStringLiteral("no action ") + command};
+    }
+    ModalAnswers modals(resolvedAnswers);
+    target->trigger();
+    for (const QString &unused : std::as_const(modals.pending)) {
+        modals.transcript << QStringLiteral("unused answer ") + unused;
+    }
+    return modals.transcript;
+}
+
+// The state a scenario starts from, in words: "open:NAME" opens the file (made with the text
+// "old contents\n" if it is not there), "type" replaces the editor's text by typing "typed
+// text", "disk:NAME" changes the file behind the editor's back, "dir:NAME" puts a directory
+// in the file's place, "mkdir:NAME" makes a directory.
+void tst_MainWindow::prepare(const QString &setup)
+{
+    const QStringList steps = setup.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &step : steps) {
+        const QString argument = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QStringLiteral("open:"))) {
+            if (!QFile::exists(path(argument))) {
+                TestFiles::write(path(argument), "old contents\n");
+            }
+            QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:") + path(argument)}),
+                     QStringList({QStringLiteral("open dialog")}));
+        } else if (step == QStringLiteral("type")) {
+            editor()->selectAll();
+            QTest::keyClicks(editor(), QStringLiteral("typed text"));
+        } else if (step.startsWith(QStringLiteral("disk:"))) {
+            TestFiles::write(path(argument), "changed behind\n");
+        } else if (step.startsWith(QStringLiteral("mkdir:"))) {
+            QVERIFY(QDir(directory->path()).mkdir(argument));
+        } else if (step.startsWith(QStringLiteral("dir:"))) {
+            QVERIFY(QFile::remove(path(argument)));
+            QVERIFY(QDir(directory->path()).mkdir(argument));
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+}
+
+void tst_MainWindow::actions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("statusTip");
+    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<bool>("enabled");
+
+    const auto row = [](const char *text, const char *shortcut, const char *statusTip, bool hasIcon, bool enabled) {
+        QTest::newRow(text) << QString::fromUtf8(text) << QString::fromUtf8(shortcut) << QString::fromUtf8(statusTip)
+                            << hasIcon << enabled;
+    };
+    row("&New", "Ctrl+N", "Create a new file", true, true);
+    row("&Open...", "Ctrl+O", "Open an existing file", true, true);
+    row("&Save", "Ctrl+S", "Save the document to disk", true, true);
+    row("Save &As...", "", "Save the document under a new name", false, true);
+    row("E&xit", "Ctrl+Q", "Exit the application", false, true);
+    row("Cu&t", "Ctrl+X", "Cut the current selection's contents to the clipboard", true, false);
+    row("&Copy", "Ctrl+C", "Copy the current selection's contents to the clipboard", true, false);
+    row("&Paste", "Ctrl+V", "Paste the clipboard's contents into the current selection", true, true);
+    row("&About", "", "Show the application's About box", false, true);
+    row("About &Qt", "", "Show the Qt library's About box", false, true);
+}
+
+void tst_MainWindow::actions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, statusTip);
+    QFETCH(bool, hasIcon);
+    QFETCH(bool, enabled);
+
+    const QAction *found = action(text);
+    QVERIFY(found);
+    QCOMPARE(found->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QCOMPARE(found->shortcuts().size(), shortcut.isEmpty() ? 0 : 1);
+    QCOMPARE(found->statusTip(), statusTip);
+    QCOMPARE(!found->icon().isNull(), hasIcon);
+    if (hasIcon) {
+        // The picture really resolved: the toolkit knows its size.
+        QCOMPARE(found->icon().availableSizes(), QList<QSize>({QSize(32, 32)}));
+    }
+    QCOMPARE(found->isEnabled(), enabled);
+}
+
+void tst_MainWindow::menusAndToolBars()
+{
+    // Exactly the ten commands belong to the window, in this order.
+    QCOMPARE(describe(window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)),
+             QStringList({QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save"),
+                          QStringLiteral("Save &As..."), QStringLiteral("E&xit"), QStringLiteral("Cu&t"),
+                          QStringLiteral("&Copy"), QStringLiteral("&Paste"), QStringLiteral("&About"),
+                          QStringLiteral("About &Qt")}));
+
+    const QList<QAction *> bar = window->menuBar()->actions();
+    QCOMPARE(describe(bar),
+             QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("--"),
+                          QStringLiteral("&Help")}));
+    QVERIFY(bar.at(0)->menu() && bar.at(1)->menu() && bar.at(3)->menu());
+    QCOMPARE(describe(bar.at(0)->menu()->actions()),
+             QStringList({QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save"),
+                          QStringLiteral("Save &As..."), QStringLiteral("--"), QStringLiteral("E&xit")}));
+    QCOMPARE(describe(bar.at(1)->menu()->actions()),
+             QStringList({QStringLiteral("Cu&t"), QStringLiteral("&Copy"), QStringLiteral("&Paste")}));
+    QCOMPARE(describe(bar.at(3)->menu()->actions()),
+             QStringList({QStringLiteral("&About"), QStringLiteral("About &Qt")}));
+    // The menus show the very actions of the window, not copies.
+    QCOMPARE(bar.at(0)->menu()->actions().first(), action(QStringLiteral("&New")));
+
+    const QList<QToolBar *> toolBars = window->findChildren<QToolBar *>();
+    QCOMPARE(toolBars.size(), 2);
+    QCOMPARE(toolBars.at(0)->windowTitle(), QStringLiteral("File"));
+    QCOMPARE(describe(toolBars.at(0)->actions()),
+             QStringList({QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save")}));
+    QCOMPARE(toolBars.at(1)->windowTitle(), QStringLiteral("Edit"));
+    QCOMPARE(describe(toolBars.at(1)->actions()),
+             QStringList({QStringLiteral("Cu&t"), QStringLiteral("&Copy"), QStringLiteral("&Paste")}));
+    for (QToolBar *toolBar : toolBars) {
+        QCOMPARE(window->toolBarArea(toolBar), Qt::TopToolBarArea);
+        QVERIFY(toolBar->isVisible());
+    }
+    QVERIFY(toolBars.at(0)->geometry().right() < toolBars.at(1)->geometry().left());
+}
+
+void tst_MainWindow::startsUntitledAndReady()
+{
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("untitled.txt[*] - Application"));
+    QCOMPARE(shownTitle(), QStringLiteral("untitled.txt - Application"));
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(!editor()->document()->isModified());
+    QVERIFY(editor()->toPlainText().isEmpty());
+    QVERIFY(!window->testAttribute(Qt::WA_DeleteOnClose));
+
+    // The mark follows the document from the first change.
+    QTest::keyClicks(editor(), QStringLiteral("x"));
+    QCOMPARE(shownTitle(), QStringLiteral("untitled.txt* - Application"));
+    editor()->document()->undo();
+    QCOMPARE(shownTitle(), QStringLiteral("untitled.txt - Application"));
+}
+
+void tst_MainWindow::cutAndCopyFollowSelection()
+{
+    QAction *cut = action(QStringLiteral("Cu&t"));
+    QAction *copy = action(QStringLiteral("&Copy"));
+    QTest::keyClicks(editor(), QStringLiteral("some text"));
+    QVERIFY(!cut->isEnabled() && !copy->isEnabled());
+
+    editor()->selectAll();
+    QVERIFY(cut->isEnabled() && copy->isEnabled());
+
+    QTextCursor cursor = editor()->textCursor();
+    cursor.clearSelection();
+    editor()->setTextCursor(cursor);
+    QVERIFY(!cut->isEnabled() && !copy->isEnabled());
+
+    QTest::keyClick(editor(), Qt::Key_Left, Qt::ShiftModifier);
+    QVERIFY(cut->isEnabled() && copy->isEnabled());
+}
+
+void tst_MainWindow::editCommandsUseTheClipboard()
+{
+    QTest::keyClicks(editor(), QStringLiteral("alpha beta"));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(editor(), Qt::Key_Left, Qt::ShiftModifier);
+    }
+    action(QStringLiteral("&Copy"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("beta"));
+    action(QStringLiteral("Cu&t"))->trigger();
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("alpha "));
+    action(QStringLiteral("&Paste"))->trigger();
+    action(QStringLiteral("&Paste"))->trigger();
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("alpha betabeta"));
+}
+
+void tst_MainWindow::aboutBoxes_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("About") << QStringLiteral("&About") << QStringLiteral("About Application")
+                           << QStringLiteral("The <b>Application</b> example demonstrates how to write modern GUI "
+                                             "applications using Qt, with a menu bar, toolbars, and a status bar.");
+    QTest::newRow("About Qt") << QStringLiteral("About &Qt") << QStringLiteral("About Qt") << QString();
+}
+
+void tst_MainWindow::aboutBoxes()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    ModalAnswers modals({QStringLiteral("Escape")});
+    action(command)->trigger();
+    QCOMPARE(modals.transcript, QStringList({QStringLiteral("box: ") + title}));
+    if (!text.isNull()) {
+        QCOMPARE(modals.texts, QStringList({text}));
+    }
+    QCOMPARE(shownTitle(), QStringLiteral("untitled.txt - Application"));
+}
+
+void tst_MainWindow::geometryFromStore_data()
+{
+    QTest::addColumn<QVariant>("storedPos");
+    QTest::addColumn<QVariant>("storedSize");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << QPoint(200, 200) << QSize(400, 400);
+    QTest::newRow("both") << QVariant(QPoint(50, 60)) << QVariant(QSize(640, 480)) << QPoint(50, 60)
+                          << QSize(640, 480);
+    QTest::newRow("only pos") << QVariant(QPoint(300, 250)) << QVariant() << QPoint(300, 250) << QSize(400, 400);
+    QTest::newRow("only size") << QVariant() << QVariant(QSize(500, 300)) << QPoint(200, 200) << QSize(500, 300);
+    QTest::newRow("off every screen") << QVariant(QPoint(-5000, 9000)) << QVariant(QSize(300, 200))
+                                      << QPoint(-5000, 9000) << QSize(300, 200);
+    // A text is no size; what the conversion gives (an invalid size) goes to resize as it is,
+    // which leaves the smallest size the toolkit allows rather than the default.
+    QTest::newRow("text under size") << QVariant(QPoint(10, 20)) << QVariant(QStringLiteral("wide"))
+                                     << QPoint(10, 20) << QSize();
+}
+
+void tst_MainWindow::geometryFromStore()
+{
+    QFETCH(QVariant, storedPos);
+    QFETCH(QVariant, storedSize);
+    QFETCH(QPoint, pos);
+    QFETCH(QSize, size);
+
+    window.reset();
+    {
+        QSettings settings(QStringLiteral("Kestrane"), QStringLiteral("Application Example"));
+        if (storedPos.isValid()) {
+            settings.setValue(QStringLiteral("pos"), storedPos);
+        }
+        if (storedSize.isValid()) {
+            settings.setValue(QStringLiteral("size"), storedSize);
+        }
+    }
+    const QByteArray store = TestFiles::read(settingsFile());
+
+    window = std::make_unique<MainWindow>();
+    if (!size.isValid()) {
+        MainWindow reference;
+        reference.resize(storedSize.toSize());
+        size = reference.size();
+        QVERIFY(size != QSize(400, 400));
+    }
+    QCOMPARE(window->pos(), pos);
+    QCOMPARE(window->size(), size);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->pos(), pos);
+
+    // Reading never writes.
+    window.reset();
+    QCOMPARE(TestFiles::read(settingsFile()), store);
+}
+
+void tst_MainWindow::geometryStoredOnAcceptedClose_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("clean") << false << QString() << true;
+    QTest::newRow("Discard") << true << QStringLiteral("Discard") << true;
+    QTest::newRow("Cancel") << true << QStringLiteral("Cancel") << false;
+    QTest::newRow("Escape") << true << QStringLiteral("Escape") << false;
+}
+
+void tst_MainWindow::geometryStoredOnAcceptedClose()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+
+    window->move(120, 80);
+    window->resize(520, 330);
+    QTRY_COMPARE(window->pos(), QPoint(120, 80));
+    if (typed) {
+        QTest::keyClicks(editor(), QStringLiteral("unsaved"));
+    }
+    const QStringList answers = answer.isEmpty() ? QStringList() : QStringList({answer});
+    QCOMPARE(run(QStringLiteral("E&xit"), answers),
+             answer.isEmpty() ? QStringList() : QStringList({QStringLiteral("prompt")}));
+    QCOMPARE(window->isVisible(), !closes);
+
+    if (!closes) {
+        QVERIFY(!QFile::exists(settingsFile()));
+        return;
+    }
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    QCOMPARE(settings.allKeys(), QStringList({QStringLiteral("pos"), QStringLiteral("size")}));
+
+    // The next start opens where this one closed.
+    window = std::make_unique<MainWindow>();
+    QCOMPARE(window->pos(), QPoint(120, 80));
+    QCOMPARE(window->size(), QSize(520, 330));
+}
+
+void tst_MainWindow::addScenarioColumns()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("fileSizeLimit");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("transcript");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("open");
+}
+
+// files: "NAME=CONTENTS" for a file that must hold exactly that, "!NAME" for one that must not exist.
+void tst_MainWindow::addScenario(const char *name, const QString &setup, const QString &command,
+                                 const QStringList &answers, const QStringList &transcript, const QString &title,
+                                 const QString &text, const QStringList &files, bool open, int fileSizeLimit)
+{
+    QTest::newRow(name) << setup << fileSizeLimit << command << answers << transcript << title << text << files
+                        << open;
+}
+
+void tst_MainWindow::runScenario()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, fileSizeLimit);
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, transcript);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QStringList, files);
+    QFETCH(bool, open);
+
+    TestFiles::write(path(QStringLiteral("other.txt")), "other contents\n");
+    prepare(setup);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    std::unique_ptr<FileSizeLimit> limit;
+    if (fileSizeLimit > 0) {
+        limit = std::make_unique<FileSizeLimit>(rlim_t(fileSizeLimit));
+        QVERIFY(limit->active);
+    }
+    const QStringList seen = run(command, answers);
+    limit.reset();
+    QStringList expected;
+    for (const QString &entry : std::as_const(transcript)) {
+        expected << resolved(entry);
+    }
+    QCOMPARE(seen, expected);
+
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(window->isVisible(), open);
+    QCOMPARE(shownTitle(), title);
+    QCOMPARE(window->isWindowModified(), title.contains(QLatin1Char('*')));
+    QCOMPARE(editor()->document()->isModified(), window->isWindowModified());
+    QCOMPARE(editor()->toPlainText(), text);
+    for (const QString &file : std::as_const(files)) {
+        if (file.startsWith(QLatin1Char('!'))) {
+            QVERIFY2(!QFile::exists(path(file.mid(1))), qPrintable(file));
+        } else {
+            const QString name = file.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(TestFiles::read(path(name)), file.section(QLatin1Char('='), 1).toUtf8());
+        }
+    }
+    // No temporary file of a replacement is left behind.
+    for (const QString &entry : TestFiles::entries(directory->path())) {
+        QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+    }
+}
+
+void tst_MainWindow::lifecycle_data()
+{
+    addScenarioColumns();
+    const QString newFile = QStringLiteral("&New");
+    const QString openFile = QStringLiteral("&Open...");
+    const QString saveFile = QStringLiteral("&Save");
+    const QString saveAs = QStringLiteral("Save &As...");
+    const QString exit = QStringLiteral("E&xit");
+    const QString prompt = QStringLiteral("prompt");
+    const QString openDialog = QStringLiteral("open dialog");
+    const QString saveDialog = QStringLiteral("save dialog");
+    const QString save = QStringLiteral("Save");
+    const QString discard = QStringLiteral("Discard");
+    const QString cancel = QStringLiteral("Cancel");
+    const QString cancelDialog = QStringLiteral("cancel");
+    const QString chooseNew = QStringLiteral("file:{dir}/new.txt");
+    const QString chooseOther = QStringLiteral("file:{dir}/other.txt");
+    const QString typed = QStringLiteral("typed text");
+    const QString untitled = QStringLiteral("untitled.txt - Application");
+    const QString untitledModified = QStringLiteral("untitled.txt* - Application");
+    const QString old = QStringLiteral("old.txt - Application");
+    const QString oldModified = QStringLiteral("old.txt* - Application");
+    const QString oldContents = QStringLiteral("old contents\n");
+    const QString otherContents = QStringLiteral("other contents\n");
+    const QString type = QStringLiteral("type");
+    const QString named = QStringLiteral("open:old.txt");
+    const QString namedTyped = QStringLiteral("open:old.txt type");
+
+    addScenario("new: clean, no prompt", named, newFile, {}, {}, untitled, {});
+    addScenario("new: Discard", type, newFile, {discard}, {prompt}, untitled, {});
+    addScenario("new: Cancel", type, newFile, {cancel}, {prompt}, untitledModified, typed);
+    addScenario("new: dismissed prompt is Cancel", type, newFile, {QStringLiteral("Escape")}, {prompt},
+                untitledModified, typed);
+    addScenario("new: Save of untitled goes through Save As", type, newFile, {save, chooseNew}, {prompt, saveDialog},
+                untitled, {}, {QStringLiteral("new.txt=typed text")});
+    addScenario("new: Save, dialog cancelled", type, newFile, {save, cancelDialog}, {prompt, saveDialog},
+                untitledModified, typed, {QStringLiteral("!new.txt")});
+    addScenario("new: Save of named, no dialog", namedTyped, newFile, {save}, {prompt}, untitled, {},
+                {QStringLiteral("old.txt=typed text")});
+
+    addScenario("open: clean, no prompt", {}, openFile, {chooseOther}, {openDialog},
+                QStringLiteral("other.txt - Application"), otherContents);
+    addScenario("open: Cancel, no dialog", type, openFile, {cancel}, {prompt}, untitledModified, typed);
+    addScenario("open: Discard", type, openFile, {discard, chooseOther}, {prompt, openDialog},
+                QStringLiteral("other.txt - Application"), otherContents);
+    addScenario("open: Save, then dialog cancelled", type, openFile, {save, chooseNew, cancelDialog},
+                {prompt, saveDialog, openDialog}, QStringLiteral("new.txt - Application"), typed,
+                {QStringLiteral("new.txt=typed text")});
+    addScenario("open: Save As cancelled cancels the open", type, openFile, {save, cancelDialog}, {prompt, saveDialog},
+                untitledModified, typed);
+    addScenario("open: dialog cancelled", named, openFile, {cancelDialog}, {openDialog}, old, oldContents);
+    addScenario("open: Discard keeps nothing of the old text", namedTyped, openFile, {discard, chooseOther},
+                {prompt, openDialog}, QStringLiteral("other.txt - Application"), otherContents,
+                {QStringLiteral("old.txt=old contents\n")});
+
+    addScenario("save: untitled and clean goes through Save As", {}, saveFile, {chooseNew}, {saveDialog},
+                QStringLiteral("new.txt - Application"), {}, {QStringLiteral("new.txt=")});
+    addScenario("save: untitled, dialog cancelled", type, saveFile, {cancelDialog}, {saveDialog}, untitledModified,
+                typed, {QStringLiteral("!new.txt")});
+    addScenario("save: named and modified, no dialog", namedTyped, saveFile, {}, {}, old, typed,
+                {QStringLiteral("old.txt=typed text")});
+    addScenario("save: named and clean still writes", named + QStringLiteral(" disk:old.txt"), saveFile, {}, {}, old,
+                oldContents, {QStringLiteral("old.txt=old contents\n")});
+    addScenario("save as: new name, old file kept", namedTyped, saveAs, {chooseNew}, {saveDialog},
+                QStringLiteral("new.txt - Application"), typed,
+                {QStringLiteral("old.txt=old contents\n"), QStringLiteral("new.txt=typed text")});
+    addScenario("save as: cancelled", namedTyped, saveAs, {cancelDialog}, {saveDialog}, oldModified, typed,
+                {QStringLiteral("old.txt=old contents\n")});
+    addScenario("save as: replacing a file is confirmed", type, saveAs, {chooseOther, QStringLiteral("Yes")},
+                {saveDialog, QStringLiteral("box: Save As")}, QStringLiteral("other.txt - Application"), typed,
+                {QStringLiteral("other.txt=typed text")});
+
+    addScenario("exit: clean, no prompt", named, exit, {}, {}, old, oldContents, {}, false);
+    addScenario("exit: Cancel", namedTyped, exit, {cancel}, {prompt}, oldModified, typed,
+                {QStringLiteral("old.txt=old contents\n")}, true);
+    addScenario("exit: Discard", namedTyped, exit, {discard}, {prompt}, oldModified, typed,
+                {QStringLiteral("old.txt=old contents\n")}, false);
+    addScenario("exit: Save", namedTyped, exit, {save}, {prompt}, old, typed, {QStringLiteral("old.txt=typed text")},
+                false);
+    addScenario("exit: Save, dialog cancelled", type, exit, {save, cancelDialog}, {prompt, saveDialog},
+                untitledModified, typed, {}, true);
+}
+
+void tst_MainWindow::lifecycle()
+{
+    runScenario();
+}
+
+void tst_MainWindow::loadFailure_data()
+{
+    addScenarioColumns();
+    const QString typed = QStringLiteral("typed text");
+    const QString oldModified = QStringLiteral("old.txt* - Application");
+
+    // Chosen, then gone before it was read; the names carry argument markers of their own.
+    addScenario("missing", QStringLiteral("open:old.txt type"), QStringLiteral("&Open..."),
+                {QStringLiteral("Discard"), QStringLiteral("vanished:{dir}/%2.txt"), QStringLiteral("Ok")},
+                {QStringLiteral("prompt"), QStringLiteral("open dialog"),
+                 QStringLiteral("warning: Cannot read file {dir}/%2.txt:\nNo such file or directory.")},
+                oldModified, typed);
+    addScenario("missing, clean document", QStringLiteral("open:old.txt"), QStringLiteral("&Open..."),
+                {QStringLiteral("vanished:{dir}/%1.txt"), QStringLiteral("Ok")},
+                {QStringLiteral("open dialog"),
+                 QStringLiteral("warning: Cannot read file {dir}/%1.txt:\nNo such file or directory.")},
+                QStringLiteral("old.txt - Application"), QStringLiteral("old contents\n"));
+    addScenario("directory", QStringLiteral("open:old.txt type mkdir:%1"), QStringLiteral("&Open..."),
+                {QStringLiteral("Discard"), QStringLiteral("vanished:{dir}/%1"), QStringLiteral("Ok")},
+                {QStringLiteral("prompt"), QStringLiteral("open dialog"),
+                 QStringLiteral("warning: Cannot read file {dir}/%1:\nfile to open is a directory.")},
+                oldModified, typed);
+    // Opens, then fails to read: the process's own memory at address 0 gives an I/O error.
+    addScenario("read error after the open", QStringLiteral("open:old.txt type"), QStringLiteral("&Open..."),
+                {QStringLiteral("Discard"), QStringLiteral("file:/proc/self/mem"), QStringLiteral("Ok")},
+                {QStringLiteral("prompt"), QStringLiteral("open dialog"),
+                 QStringLiteral("warning: Cannot read file /proc/self/mem:\nInput/output error.")},
+                oldModified, typed);
+}
+
+void tst_MainWindow::loadFailure()
+{
+    runScenario();
+}
+
+void tst_MainWindow::saveFailure_data()
+{
+    addScenarioColumns();
+    const QString typed = QStringLiteral("typed text");
+    const QString ok = QStringLiteral("Ok");
+    const QString prompt = QStringLiteral("prompt");
+
+    addScenario("missing directory", QStringLiteral("type"), QStringLiteral("Save &As..."),
+                {QStringLiteral("file:{dir}/missing/%1.txt"), ok},
+                {QStringLiteral("save dialog"),
+                 QStringLiteral("warning: Cannot write file {dir}/missing/%1.txt:\nNo such file or directory.")},
+                QStringLiteral("untitled.txt* - Application"), typed, {QStringLiteral("!missing")});
+    addScenario("directory in the file's place", QStringLiteral("open:%2.txt type dir:%2.txt"),
+                QStringLiteral("&Save"), {ok},
+                {QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nIs a directory.")},
+                QStringLiteral("%2.txt* - Application"), typed);
+    addScenario("disk full", QStringLiteral("open:%1.txt type"), QStringLiteral("&Save"), {ok},
+                {QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.")},
+                QStringLiteral("%1.txt* - Application"), typed, {QStringLiteral("%1.txt=old contents\n")}, true, 4);
+    addScenario("disk full, Save As keeps the old name", QStringLiteral("open:%1.txt type"),
+                QStringLiteral("Save &As..."), {QStringLiteral("file:{dir}/%2.txt"), ok},
+                {QStringLiteral("save dialog"), QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nFile too large.")},
+                QStringLiteral("%1.txt* - Application"), typed,
+                {QStringLiteral("%1.txt=old contents\n"), QStringLiteral("!%2.txt")}, true, 4);
+    addScenario("exit: failed Save keeps the window open", QStringLiteral("open:%1.txt type"),
+                QStringLiteral("E&xit"), {QStringLiteral("Save"), ok},
+                {prompt, QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.")},
+                QStringLiteral("%1.txt* - Application"), typed, {QStringLiteral("%1.txt=old contents\n")}, true, 4);
+    addScenario("new: failed Save keeps the text", QStringLiteral("type"), QStringLiteral("&New"),
+                {QStringLiteral("Save"), QStringLiteral("file:{dir}/missing/new.txt"), ok},
+                {prompt, QStringLiteral("save dialog"),
+                 QStringLiteral("warning: Cannot write file {dir}/missing/new.txt:\nNo such file or directory.")},
+                QStringLiteral("untitled.txt* - Application"), typed);
+}
+
+void tst_MainWindow::saveFailure()
+{
+    runScenario();
+}
+
+void tst_MainWindow::loadAndSave_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("line feeds") << QByteArray("one\ntwo\n") << QStringLiteral("one\ntwo\n") << QByteArray("one\ntwo\n");
+    QTest::newRow("carriage return line feeds")
+        << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\ntwo\n") << QByteArray("one\ntwo\n");
+    QTest::newRow("empty") << QByteArray() << QString() << QByteArray();
+    QTest::newRow("no final line end") << QByteArray("last") << QStringLiteral("last") << QByteArray("last");
+    QTest::newRow("UTF-8") << QByteArray("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n")
+                           << QString::fromUtf8("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n")
+                           << QByteArray("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n");
+}
+
+void tst_MainWindow::loadAndSave()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+
+    TestFiles::write(path(QStringLiteral("doc.txt")), contents);
+    QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:{dir}/doc.txt")}),
+             QStringList({QStringLiteral("open dialog")}));
+    QCOMPARE(editor()->toPlainText(), text);
+    QCOMPARE(shownTitle(), QStringLiteral("doc.txt - Application"));
+    QVERIFY(!editor()->document()->isModified());
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
+
+    QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File saved"));
+    QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), saved);
+}
+
+void tst_MainWindow::shorterSaveLeavesNoTrace()
+{
+    QByteArray longer;
+    for (int line = 0; line < 200; ++line) {
+        longer += "a rather long line of the earlier version of the document\n";
+    }
+    TestFiles::write(path(QStringLiteral("doc.txt")), longer);
+    QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:{dir}/doc.txt")}),
+             QStringList({QStringLiteral("open dialog")}));
+    editor()->selectAll();
+    QTest::keyClicks(editor(), QStringLiteral("short"));
+    QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
+    QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), QByteArray("short"));
+    QCOMPARE(TestFiles::entries(directory->path()),
+             QStringList({QStringLiteral("doc.txt"), QStringLiteral("settings")}));
+}
+
+void tst_MainWindow::titleShowsLastComponent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QStringLiteral("notes.txt") << QStringLiteral("notes.txt - Application");
+    QTest::newRow("%1") << QStringLiteral("%1.txt") << QStringLiteral("%1.txt - Application");
+    QTest::newRow("%2") << QStringLiteral("%2.txt") << QStringLiteral("%2.txt - Application");
+    QTest::newRow("both markers") << QStringLiteral("%2%1") << QStringLiteral("%2%1 - Application");
+    QTest::newRow("in a folder") << QStringLiteral("%1/inner.txt") << QStringLiteral("inner.txt - Application");
+}
+
+void tst_MainWindow::titleShowsLastComponent()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+
+    QDir(directory->path()).mkpath(QFileInfo(path(name)).path());
+    QTest::keyClicks(editor(), QStringLiteral("text"));
+    QCOMPARE(run(QStringLiteral("Save &As..."), {QStringLiteral("file:") + path(name)}),
+             QStringList({QStringLiteral("save dialog")}));
+    QCOMPARE(shownTitle(), title);
+    QCOMPARE(TestFiles::read(path(name)), QByteArray("text"));
+
+    QTest::keyClicks(editor(), QStringLiteral("+"));
+    QCOMPARE(shownTitle(), QString(title).replace(QStringLiteral(" - "), QStringLiteral("* - ")));
+}
+
+void tst_MainWindow::statusMessageTimesOut()
+{
+    QCOMPARE(run(QStringLiteral("Save &As..."), {QStringLiteral("file:{dir}/doc.txt")}),
+             QStringList({QStringLiteral("save dialog")}));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File saved"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().isEmpty(), 10000);
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
