@@ -5,7 +5,7 @@
 # into a scratch folder with dpkg-deb -x, and runs the unpacked suiteshift over a copy of the
 # bundled example: its listing must equal the one of the program in the build tree.
 set -euo pipefail
-config=$1 builtProgram=$2 examples=$3 work=$4 withApplication=$5
+config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4 withApplication=$5
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate man; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# check-manpage.sh PAGE SUITESHIFT WORKDIR: the manual page formats without a warning in groff
-# and man, and what it says agrees with the built program: NAME and SYNOPSIS with the usage
-# text, OPTIONS with the options in it, EXIT STATUS with the statuses the program ends with,
-# and DIAGNOSTICS with the messages it prints.
+# check-manpage.sh PAGE SUITESHIFT WORKDIR VERSION: the manual page formats without a warning
+# in groff and man, and what it says agrees with the built program: its version, NAME and
+# SYNOPSIS with the usage text, OPTIONS with the options in it, EXIT STATUS with the statuses
+# the program ends with, and DIAGNOSTICS with the messages it prints.
 set -euo pipefail
-page=$1 program=$2 work=$3
+page=$(realpath "$1") program=$(realpath "$2") work=$3 version=$4
 for tool in groff man; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -31,6 +31,9 @@ fi
 # it is marked with a leading "@" before the overstriking is dropped.
 groff -man -Tascii -rLL=1000n "$page" 2>/dev/null |
     sed -e $'s/^       \(.\x08\)/@      \\1/' -e $'s/.\x08//g' >page.txt
+
+grep -q "^\\.TH SUITESHIFT 1 [-0-9]* \"Kestrane $version\"" "$page" ||
+    fail "the page's title line does not name version $version"
 
 # The body of one section of the formatted page, white space collapsed.
 section() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# check-metadata.sh desktop|metainfo FILE: the file passes its freedesktop validator with no
-# warning (appstreamcli fails on warnings and errors; infos and pedantic notes are allowed).
+# check-metadata.sh desktop|metainfo FILE [VERSION]: the file passes its freedesktop validator
+# with no warning (appstreamcli fails on warnings and errors; infos and pedantic notes are
+# allowed), and the metainfo's newest release is VERSION.
 set -euo pipefail
-kind=$1 file=$2
+kind=$1 file=$2 version=${3:-}
 
 need() {
     command -v "$1" >/dev/null || { echo "SKIP: $1 is not installed"; exit 77; }
@@ -21,6 +22,11 @@ desktop)
 metainfo)
     need appstreamcli
     appstreamcli validate --no-net --explain "$file"
+    newest=$(grep -o '<release version="[^"]*"' "$file" | head -n 1 | cut -d '"' -f 2)
+    if [ "$newest" != "$version" ]; then
+        echo "the newest release in $file is '$newest', the project's version $version"
+        exit 1
+    fi
     ;;
 *)
     echo "unknown kind $kind" >&2
