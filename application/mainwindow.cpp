@@ -258,10 +258,16 @@ bool MainWindow::saveFile(const QString &fileName)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The bytes are exactly what a text stream with default settings writes to the file
     // itself; they then replace the file as a whole, so a failed write leaves it untouched.
+    const QString text = textEdit->toPlainText();
     QByteArray contents;
     {
+        // In slices: the stream would otherwise copy the whole text into its buffer first.
+        // Its encoder keeps its state between them, so a pair of surrogates may be split.
         QTextStream out(&contents, QIODevice::WriteOnly | QIODevice::Text);
-        out << textEdit->toPlainText();
+        constexpr qsizetype slice = 1 << 16;
+        for (qsizetype start = 0; start < text.size(); start += slice) {
+            out << QStringView(text).mid(start, slice);
+        }
     }
     const SafeWriteResult result = safeWriteFile(fileName, contents);
     QApplication::restoreOverrideCursor();

@@ -888,6 +888,10 @@ void tst_MainWindow::loadAndSave_data()
     QTest::newRow("UTF-8") << QByteArray("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n")
                            << QString::fromUtf8("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n")
                            << QByteArray("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n");
+    // The text goes to the stream in slices of 65536 characters; this pair of surrogates
+    // straddles the first boundary.
+    const QByteArray straddling = QByteArray(65535, 'a') + "\xf0\x9f\x98\x80\n";
+    QTest::newRow("astral character across a slice") << straddling << QString::fromUtf8(straddling) << straddling;
 }
 
 void tst_MainWindow::loadAndSave()
