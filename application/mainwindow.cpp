@@ -86,8 +86,8 @@ bool MainWindow::saveAs()
 void MainWindow::about()
 {
     QMessageBox::about(this, tr("About Application"),
-                       tr("The <b>Application</b> example demonstrates how to write modern GUI applications using Qt, "
-                          "with a menu bar, toolbars, and a status bar."));
+        tr("The <b>Application</b> example demonstrates how to write modern GUI applications using Qt, "
+           "with a menu bar, toolbars, and a status bar."));
 }
 
 void MainWindow::documentWasModified()
@@ -213,10 +213,9 @@ bool MainWindow::maybeSave()
     if (!textEdit->document()->isModified()) {
         return true;
     }
-    const QMessageBox::StandardButton answer
-        = QMessageBox::warning(this, tr("Application"),
-                               tr("The document has been modified.\nDo you want to save your changes?"),
-                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = QMessageBox::warning(this, tr("Application"),
+        tr("The document has been modified.\nDo you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Save) {
         return save();
     }
@@ -230,7 +229,8 @@ void MainWindow::loadFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QFile::ReadOnly | QFile::Text)) {
-        QMessageBox::warning(this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+        QMessageBox::warning(
+            this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
         return;
     }
 
@@ -245,7 +245,8 @@ void MainWindow::loadFile(const QString &fileName)
     QApplication::restoreOverrideCursor();
 
     if (readFailed) {
-        QMessageBox::warning(this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+        QMessageBox::warning(
+            this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
         return;
     }
 
@@ -273,7 +274,8 @@ bool MainWindow::saveFile(const QString &fileName)
     QApplication::restoreOverrideCursor();
 
     if (!result.ok()) {
-        QMessageBox::warning(this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
+        QMessageBox::warning(
+            this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
         return false;
     }
 

@@ -41,10 +41,9 @@ struct Random
 // only, so the file is a little over the size asked for.
 QByteArray generateText(qint64 bytes)
 {
-    static const char *const words[] = {"the",      "editor",  "keeps", "one",    "document", "at",    "a",
-                                        "time",     "and",     "saves", "it",     "whole",    "with",  "every",
-                                        "line",     "ending",  "in",    "a",      "feed",     "while", "na\xc3\xafve",
-                                        "gr\xc3\xbc\xc3\x9f\x65", "\xe2\x82\xac", "window", "status", "message"};
+    static const char *const words[] = { "the", "editor", "keeps", "one", "document", "at", "a", "time", "and", "saves",
+        "it", "whole", "with", "every", "line", "ending", "in", "a", "feed", "while", "na\xc3\xafve",
+        "gr\xc3\xbc\xc3\x9f\x65", "\xe2\x82\xac", "window", "status", "message" };
     Random random;
     QByteArray text;
     text.reserve(int(bytes + 128));
@@ -108,8 +107,7 @@ qint64 openThroughWindow(MainWindow &window, const QString &fileName)
     return clock.nsecsElapsed();
 }
 
-template<typename Function>
-qint64 timed(Function function)
+template<typename Function> qint64 timed(Function function)
 {
     QElapsedTimer clock;
     clock.start();
@@ -224,7 +222,7 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
 
     std::printf("%6s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s\n", "MiB", "read", "stream", "setPlain", "open", "extra",
-                "write", "w+fsync", "toPlain", "save", "extra");
+        "write", "w+fsync", "toPlain", "save", "extra");
     for (int index = 2; index < arguments.size(); ++index) {
         const int megabytes = arguments.at(index).toInt();
         const QString fileName = directory.filePath(QStringLiteral("doc-%1.txt").arg(megabytes));
@@ -238,10 +236,10 @@ int main(int argc, char *argv[])
             best.keepBest(measure(fileName, directory.filePath(QStringLiteral("floor.txt"))));
         }
         std::printf("%6d %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f\n", megabytes,
-                    milliseconds(best.readFloor), milliseconds(best.streamRead), milliseconds(best.setPlainText), milliseconds(best.open),
-                    milliseconds(best.open - best.setPlainText - best.readFloor), milliseconds(best.writeFloor),
-                    milliseconds(best.writeSyncFloor), milliseconds(best.toPlainText), milliseconds(best.save),
-                    milliseconds(best.save - best.toPlainText - best.writeSyncFloor));
+            milliseconds(best.readFloor), milliseconds(best.streamRead), milliseconds(best.setPlainText),
+            milliseconds(best.open), milliseconds(best.open - best.setPlainText - best.readFloor),
+            milliseconds(best.writeFloor), milliseconds(best.writeSyncFloor), milliseconds(best.toPlainText),
+            milliseconds(best.save), milliseconds(best.save - best.toPlainText - best.writeSyncFloor));
         std::fflush(stdout);
         QFile::remove(fileName);
     }

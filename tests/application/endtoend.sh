@@ -1,7 +1,8 @@
 #!/bin/sh
 # Drives the editor's real window on a virtual X display with xdotool: the first start is
 # untitled at the default geometry, typing marks the title, Ctrl+S saves through the file
-# dialog, closing with changes asks first, and the next start opens where the last one closed.
+# dialog, closing with changes asks first, and the next start opens where the last one closed,
+# untitled whatever the arguments.
 # Every wait polls with a time limit, so the check is quick where the machine is and still
 # patient on a slow one.
 #
@@ -63,7 +64,7 @@ DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
 start() {
-    "$program" >"$work/editor.log" 2>&1 &
+    "$program" "$@" >"$work/editor.log" 2>&1 &
     editor=$!
 }
 
@@ -153,8 +154,9 @@ editor=""
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ -f "$settings" ] || fail "no geometry stored in $settings"
 
-# The next start opens where the last one closed, untitled again.
-start
+# The next start opens where the last one closed, untitled again: a file name argument is
+# ignored, and the toolkit takes its own options.
+start -style fusion "$document"
 waitfor 30 findwindow '^untitled\.txt - Application$' || fail "no window on the second start"
 window=$found
 waitfor 10 geometryis 300 150 500 350 || fail "geometry not restored: $(tr '\n' ' ' <"$work/geometry")"

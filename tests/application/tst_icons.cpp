@@ -24,7 +24,7 @@ private:
     void addNames();
 };
 
-static const char *const iconNames[] = {"new", "open", "save", "cut", "copy", "paste"};
+static const char *const iconNames[] = { "new", "open", "save", "cut", "copy", "paste" };
 
 void tst_Icons::addNames()
 {
@@ -37,8 +37,8 @@ void tst_Icons::addNames()
 void tst_Icons::collectionHoldsExactlySixPictures()
 {
     QCOMPARE(QDir(QStringLiteral(":/images")).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name),
-             QStringList({QStringLiteral("copy.png"), QStringLiteral("cut.png"), QStringLiteral("new.png"),
-                          QStringLiteral("open.png"), QStringLiteral("paste.png"), QStringLiteral("save.png")}));
+        QStringList({ QStringLiteral("copy.png"), QStringLiteral("cut.png"), QStringLiteral("new.png"),
+            QStringLiteral("open.png"), QStringLiteral("paste.png"), QStringLiteral("save.png") }));
 }
 
 void tst_Icons::storedAsTheyAre_data()

@@ -58,8 +58,7 @@ QStringList describe(const QList<QAction *> &actions)
 class ModalAnswers : public QObject
 {
 public:
-    explicit ModalAnswers(const QStringList &answers)
-        : pending(answers)
+    explicit ModalAnswers(const QStringList &answers) : pending(answers)
     {
         connect(&timer, &QTimer::timeout, this, &ModalAnswers::poll);
         timer.start(10);
@@ -147,9 +146,12 @@ private:
         }
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             static const QList<QPair<QString, QMessageBox::StandardButton>> buttons = {
-                {QStringLiteral("Save"), QMessageBox::Save},     {QStringLiteral("Discard"), QMessageBox::Discard},
-                {QStringLiteral("Cancel"), QMessageBox::Cancel}, {QStringLiteral("Ok"), QMessageBox::Ok},
-                {QStringLiteral("Yes"), QMessageBox::Yes},       {QStringLiteral("No"), QMessageBox::No},
+                { QStringLiteral("Save"), QMessageBox::Save },
+                { QStringLiteral("Discard"), QMessageBox::Discard },
+                { QStringLiteral("Cancel"), QMessageBox::Cancel },
+                { QStringLiteral("Ok"), QMessageBox::Ok },
+                { QStringLiteral("Yes"), QMessageBox::Yes },
+                { QStringLiteral("No"), QMessageBox::No },
             };
             for (const auto &button : buttons) {
                 if (button.first == answer && box->button(button.second)) {
@@ -236,10 +238,9 @@ private slots:
 
 private:
     void addScenarioColumns();
-    static void addScenario(const char *name, const QString &setup, const QString &command,
-                            const QStringList &answers, const QStringList &transcript, const QString &title,
-                            const QString &text, const QStringList &files = {}, bool open = true,
-                            int fileSizeLimit = 0);
+    static void addScenario(const char *name, const QString &setup, const QString &command, const QStringList &answers,
+        const QStringList &transcript, const QString &title, const QString &text, const QStringList &files = {},
+        bool open = true, int fileSizeLimit = 0);
     void runScenario();
     void prepare(const QString &setup);
     QStringList run(const QString &command, const QStringList &answers);
@@ -337,7 +338,7 @@ QStringList tst_MainWindow::run(const QString &command, const QStringList &answe
     }
     QAction *target = action(command);
     if (!target) {
-        return {QStringLiteral("no action ") + command};
+        return { QStringLiteral("no action ") + command };
     }
     ModalAnswers modals(resolvedAnswers);
     target->trigger();
@@ -360,8 +361,8 @@ void tst_MainWindow::prepare(const QString &setup)
             if (!QFile::exists(path(argument))) {
                 TestFiles::write(path(argument), "old contents\n");
             }
-            QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:") + path(argument)}),
-                     QStringList({QStringLiteral("open dialog")}));
+            QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + path(argument) }),
+                QStringList({ QStringLiteral("open dialog") }));
         } else if (step == QStringLiteral("type")) {
             editor()->selectAll();
             QTest::keyClicks(editor(), QStringLiteral("typed text"));
@@ -418,7 +419,7 @@ void tst_MainWindow::actions()
     QCOMPARE(!found->icon().isNull(), hasIcon);
     if (hasIcon) {
         // The picture really resolved: the toolkit knows its size.
-        QCOMPARE(found->icon().availableSizes(), QList<QSize>({QSize(32, 32)}));
+        QCOMPARE(found->icon().availableSizes(), QList<QSize>({ QSize(32, 32) }));
     }
     QCOMPARE(found->isEnabled(), enabled);
 }
@@ -427,23 +428,22 @@ void tst_MainWindow::menusAndToolBars()
 {
     // Exactly the ten commands belong to the window, in this order.
     QCOMPARE(describe(window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)),
-             QStringList({QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save"),
-                          QStringLiteral("Save &As..."), QStringLiteral("E&xit"), QStringLiteral("Cu&t"),
-                          QStringLiteral("&Copy"), QStringLiteral("&Paste"), QStringLiteral("&About"),
-                          QStringLiteral("About &Qt")}));
+        QStringList({ QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save"),
+            QStringLiteral("Save &As..."), QStringLiteral("E&xit"), QStringLiteral("Cu&t"), QStringLiteral("&Copy"),
+            QStringLiteral("&Paste"), QStringLiteral("&About"), QStringLiteral("About &Qt") }));
 
     const QList<QAction *> bar = window->menuBar()->actions();
     QCOMPARE(describe(bar),
-             QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("--"),
-                          QStringLiteral("&Help")}));
+        QStringList(
+            { QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("--"), QStringLiteral("&Help") }));
     QVERIFY(bar.at(0)->menu() && bar.at(1)->menu() && bar.at(3)->menu());
     QCOMPARE(describe(bar.at(0)->menu()->actions()),
-             QStringList({QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save"),
-                          QStringLiteral("Save &As..."), QStringLiteral("--"), QStringLiteral("E&xit")}));
+        QStringList({ QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save"),
+            QStringLiteral("Save &As..."), QStringLiteral("--"), QStringLiteral("E&xit") }));
     QCOMPARE(describe(bar.at(1)->menu()->actions()),
-             QStringList({QStringLiteral("Cu&t"), QStringLiteral("&Copy"), QStringLiteral("&Paste")}));
-    QCOMPARE(describe(bar.at(3)->menu()->actions()),
-             QStringList({QStringLiteral("&About"), QStringLiteral("About &Qt")}));
+        QStringList({ QStringLiteral("Cu&t"), QStringLiteral("&Copy"), QStringLiteral("&Paste") }));
+    QCOMPARE(
+        describe(bar.at(3)->menu()->actions()), QStringList({ QStringLiteral("&About"), QStringLiteral("About &Qt") }));
     // The menus show the very actions of the window, not copies.
     QCOMPARE(bar.at(0)->menu()->actions().first(), action(QStringLiteral("&New")));
 
@@ -451,10 +451,10 @@ void tst_MainWindow::menusAndToolBars()
     QCOMPARE(toolBars.size(), 2);
     QCOMPARE(toolBars.at(0)->windowTitle(), QStringLiteral("File"));
     QCOMPARE(describe(toolBars.at(0)->actions()),
-             QStringList({QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save")}));
+        QStringList({ QStringLiteral("&New"), QStringLiteral("&Open..."), QStringLiteral("&Save") }));
     QCOMPARE(toolBars.at(1)->windowTitle(), QStringLiteral("Edit"));
     QCOMPARE(describe(toolBars.at(1)->actions()),
-             QStringList({QStringLiteral("Cu&t"), QStringLiteral("&Copy"), QStringLiteral("&Paste")}));
+        QStringList({ QStringLiteral("Cu&t"), QStringLiteral("&Copy"), QStringLiteral("&Paste") }));
     for (QToolBar *toolBar : toolBars) {
         QCOMPARE(window->toolBarArea(toolBar), Qt::TopToolBarArea);
         QVERIFY(toolBar->isVisible());
@@ -530,11 +530,11 @@ void tst_MainWindow::aboutBoxes()
     QFETCH(QString, title);
     QFETCH(QString, text);
 
-    ModalAnswers modals({QStringLiteral("Escape")});
+    ModalAnswers modals({ QStringLiteral("Escape") });
     action(command)->trigger();
-    QCOMPARE(modals.transcript, QStringList({QStringLiteral("box: ") + title}));
+    QCOMPARE(modals.transcript, QStringList({ QStringLiteral("box: ") + title }));
     if (!text.isNull()) {
-        QCOMPARE(modals.texts, QStringList({text}));
+        QCOMPARE(modals.texts, QStringList({ text }));
     }
     QCOMPARE(shownTitle(), QStringLiteral("untitled.txt - Application"));
 }
@@ -547,16 +547,15 @@ void tst_MainWindow::geometryFromStore_data()
     QTest::addColumn<QSize>("size");
 
     QTest::newRow("nothing stored") << QVariant() << QVariant() << QPoint(200, 200) << QSize(400, 400);
-    QTest::newRow("both") << QVariant(QPoint(50, 60)) << QVariant(QSize(640, 480)) << QPoint(50, 60)
-                          << QSize(640, 480);
+    QTest::newRow("both") << QVariant(QPoint(50, 60)) << QVariant(QSize(640, 480)) << QPoint(50, 60) << QSize(640, 480);
     QTest::newRow("only pos") << QVariant(QPoint(300, 250)) << QVariant() << QPoint(300, 250) << QSize(400, 400);
     QTest::newRow("only size") << QVariant() << QVariant(QSize(500, 300)) << QPoint(200, 200) << QSize(500, 300);
     QTest::newRow("off every screen") << QVariant(QPoint(-5000, 9000)) << QVariant(QSize(300, 200))
                                       << QPoint(-5000, 9000) << QSize(300, 200);
     // A text is no size; what the conversion gives (an invalid size) goes to resize as it is,
     // which leaves the smallest size the toolkit allows rather than the default.
-    QTest::newRow("text under size") << QVariant(QPoint(10, 20)) << QVariant(QStringLiteral("wide"))
-                                     << QPoint(10, 20) << QSize();
+    QTest::newRow("text under size") << QVariant(QPoint(10, 20)) << QVariant(QStringLiteral("wide")) << QPoint(10, 20)
+                                     << QSize();
 }
 
 void tst_MainWindow::geometryFromStore()
@@ -620,9 +619,9 @@ void tst_MainWindow::geometryStoredOnAcceptedClose()
     if (typed) {
         QTest::keyClicks(editor(), QStringLiteral("unsaved"));
     }
-    const QStringList answers = answer.isEmpty() ? QStringList() : QStringList({answer});
+    const QStringList answers = answer.isEmpty() ? QStringList() : QStringList({ answer });
     QCOMPARE(run(QStringLiteral("E&xit"), answers),
-             answer.isEmpty() ? QStringList() : QStringList({QStringLiteral("prompt")}));
+        answer.isEmpty() ? QStringList() : QStringList({ QStringLiteral("prompt") }));
     QCOMPARE(window->isVisible(), !closes);
 
     if (!closes) {
@@ -630,7 +629,7 @@ void tst_MainWindow::geometryStoredOnAcceptedClose()
         return;
     }
     QSettings settings(settingsFile(), QSettings::IniFormat);
-    QCOMPARE(settings.allKeys(), QStringList({QStringLiteral("pos"), QStringLiteral("size")}));
+    QCOMPARE(settings.allKeys(), QStringList({ QStringLiteral("pos"), QStringLiteral("size") }));
 
     // The next start opens where this one closed.
     window = std::make_unique<MainWindow>();
@@ -653,11 +652,10 @@ void tst_MainWindow::addScenarioColumns()
 
 // files: "NAME=CONTENTS" for a file that must hold exactly that, "!NAME" for one that must not exist.
 void tst_MainWindow::addScenario(const char *name, const QString &setup, const QString &command,
-                                 const QStringList &answers, const QStringList &transcript, const QString &title,
-                                 const QString &text, const QStringList &files, bool open, int fileSizeLimit)
+    const QStringList &answers, const QStringList &transcript, const QString &title, const QString &text,
+    const QStringList &files, bool open, int fileSizeLimit)
 {
-    QTest::newRow(name) << setup << fileSizeLimit << command << answers << transcript << title << text << files
-                        << open;
+    QTest::newRow(name) << setup << fileSizeLimit << command << answers << transcript << title << text << files << open;
 }
 
 void tst_MainWindow::runScenario()
@@ -740,58 +738,58 @@ void tst_MainWindow::lifecycle_data()
     const QString namedTyped = QStringLiteral("open:old.txt type");
 
     addScenario("new: clean, no prompt", named, newFile, {}, {}, untitled, {});
-    addScenario("new: Discard", type, newFile, {discard}, {prompt}, untitled, {});
-    addScenario("new: Cancel", type, newFile, {cancel}, {prompt}, untitledModified, typed);
-    addScenario("new: dismissed prompt is Cancel", type, newFile, {QStringLiteral("Escape")}, {prompt},
-                untitledModified, typed);
-    addScenario("new: Save of untitled goes through Save As", type, newFile, {save, chooseNew}, {prompt, saveDialog},
-                untitled, {}, {QStringLiteral("new.txt=typed text")});
-    addScenario("new: Save, dialog cancelled", type, newFile, {save, cancelDialog}, {prompt, saveDialog},
-                untitledModified, typed, {QStringLiteral("!new.txt")});
-    addScenario("new: Save of named, no dialog", namedTyped, newFile, {save}, {prompt}, untitled, {},
-                {QStringLiteral("old.txt=typed text")});
+    addScenario("new: Discard", type, newFile, { discard }, { prompt }, untitled, {});
+    addScenario("new: Cancel", type, newFile, { cancel }, { prompt }, untitledModified, typed);
+    addScenario("new: dismissed prompt is Cancel", type, newFile, { QStringLiteral("Escape") }, { prompt },
+        untitledModified, typed);
+    addScenario("new: Save of untitled goes through Save As", type, newFile, { save, chooseNew },
+        { prompt, saveDialog }, untitled, {}, { QStringLiteral("new.txt=typed text") });
+    addScenario("new: Save, dialog cancelled", type, newFile, { save, cancelDialog }, { prompt, saveDialog },
+        untitledModified, typed, { QStringLiteral("!new.txt") });
+    addScenario("new: Save of named, no dialog", namedTyped, newFile, { save }, { prompt }, untitled, {},
+        { QStringLiteral("old.txt=typed text") });
 
-    addScenario("open: clean, no prompt", {}, openFile, {chooseOther}, {openDialog},
-                QStringLiteral("other.txt - Application"), otherContents);
-    addScenario("open: Cancel, no dialog", type, openFile, {cancel}, {prompt}, untitledModified, typed);
-    addScenario("open: Discard", type, openFile, {discard, chooseOther}, {prompt, openDialog},
-                QStringLiteral("other.txt - Application"), otherContents);
-    addScenario("open: Save, then dialog cancelled", type, openFile, {save, chooseNew, cancelDialog},
-                {prompt, saveDialog, openDialog}, QStringLiteral("new.txt - Application"), typed,
-                {QStringLiteral("new.txt=typed text")});
-    addScenario("open: Save As cancelled cancels the open", type, openFile, {save, cancelDialog}, {prompt, saveDialog},
-                untitledModified, typed);
-    addScenario("open: dialog cancelled", named, openFile, {cancelDialog}, {openDialog}, old, oldContents);
-    addScenario("open: Discard keeps nothing of the old text", namedTyped, openFile, {discard, chooseOther},
-                {prompt, openDialog}, QStringLiteral("other.txt - Application"), otherContents,
-                {QStringLiteral("old.txt=old contents\n")});
+    addScenario("open: clean, no prompt", {}, openFile, { chooseOther }, { openDialog },
+        QStringLiteral("other.txt - Application"), otherContents);
+    addScenario("open: Cancel, no dialog", type, openFile, { cancel }, { prompt }, untitledModified, typed);
+    addScenario("open: Discard", type, openFile, { discard, chooseOther }, { prompt, openDialog },
+        QStringLiteral("other.txt - Application"), otherContents);
+    addScenario("open: Save, then dialog cancelled", type, openFile, { save, chooseNew, cancelDialog },
+        { prompt, saveDialog, openDialog }, QStringLiteral("new.txt - Application"), typed,
+        { QStringLiteral("new.txt=typed text") });
+    addScenario("open: Save As cancelled cancels the open", type, openFile, { save, cancelDialog },
+        { prompt, saveDialog }, untitledModified, typed);
+    addScenario("open: dialog cancelled", named, openFile, { cancelDialog }, { openDialog }, old, oldContents);
+    addScenario("open: Discard drops the edits, the old file stays", namedTyped, openFile, { discard, chooseOther },
+        { prompt, openDialog }, QStringLiteral("other.txt - Application"), otherContents,
+        { QStringLiteral("old.txt=old contents\n") });
 
-    addScenario("save: untitled and clean goes through Save As", {}, saveFile, {chooseNew}, {saveDialog},
-                QStringLiteral("new.txt - Application"), {}, {QStringLiteral("new.txt=")});
-    addScenario("save: untitled, dialog cancelled", type, saveFile, {cancelDialog}, {saveDialog}, untitledModified,
-                typed, {QStringLiteral("!new.txt")});
+    addScenario("save: untitled and clean goes through Save As", {}, saveFile, { chooseNew }, { saveDialog },
+        QStringLiteral("new.txt - Application"), {}, { QStringLiteral("new.txt=") });
+    addScenario("save: untitled, dialog cancelled", type, saveFile, { cancelDialog }, { saveDialog }, untitledModified,
+        typed, { QStringLiteral("!new.txt") });
     addScenario("save: named and modified, no dialog", namedTyped, saveFile, {}, {}, old, typed,
-                {QStringLiteral("old.txt=typed text")});
+        { QStringLiteral("old.txt=typed text") });
     addScenario("save: named and clean still writes", named + QStringLiteral(" disk:old.txt"), saveFile, {}, {}, old,
-                oldContents, {QStringLiteral("old.txt=old contents\n")});
-    addScenario("save as: new name, old file kept", namedTyped, saveAs, {chooseNew}, {saveDialog},
-                QStringLiteral("new.txt - Application"), typed,
-                {QStringLiteral("old.txt=old contents\n"), QStringLiteral("new.txt=typed text")});
-    addScenario("save as: cancelled", namedTyped, saveAs, {cancelDialog}, {saveDialog}, oldModified, typed,
-                {QStringLiteral("old.txt=old contents\n")});
-    addScenario("save as: replacing a file is confirmed", type, saveAs, {chooseOther, QStringLiteral("Yes")},
-                {saveDialog, QStringLiteral("box: Save As")}, QStringLiteral("other.txt - Application"), typed,
-                {QStringLiteral("other.txt=typed text")});
+        oldContents, { QStringLiteral("old.txt=old contents\n") });
+    addScenario("save as: new name, old file kept", namedTyped, saveAs, { chooseNew }, { saveDialog },
+        QStringLiteral("new.txt - Application"), typed,
+        { QStringLiteral("old.txt=old contents\n"), QStringLiteral("new.txt=typed text") });
+    addScenario("save as: cancelled", namedTyped, saveAs, { cancelDialog }, { saveDialog }, oldModified, typed,
+        { QStringLiteral("old.txt=old contents\n") });
+    addScenario("save as: replacing a file is confirmed", type, saveAs, { chooseOther, QStringLiteral("Yes") },
+        { saveDialog, QStringLiteral("box: Save As") }, QStringLiteral("other.txt - Application"), typed,
+        { QStringLiteral("other.txt=typed text") });
 
     addScenario("exit: clean, no prompt", named, exit, {}, {}, old, oldContents, {}, false);
-    addScenario("exit: Cancel", namedTyped, exit, {cancel}, {prompt}, oldModified, typed,
-                {QStringLiteral("old.txt=old contents\n")}, true);
-    addScenario("exit: Discard", namedTyped, exit, {discard}, {prompt}, oldModified, typed,
-                {QStringLiteral("old.txt=old contents\n")}, false);
-    addScenario("exit: Save", namedTyped, exit, {save}, {prompt}, old, typed, {QStringLiteral("old.txt=typed text")},
-                false);
-    addScenario("exit: Save, dialog cancelled", type, exit, {save, cancelDialog}, {prompt, saveDialog},
-                untitledModified, typed, {}, true);
+    addScenario("exit: Cancel", namedTyped, exit, { cancel }, { prompt }, oldModified, typed,
+        { QStringLiteral("old.txt=old contents\n") }, true);
+    addScenario("exit: Discard", namedTyped, exit, { discard }, { prompt }, oldModified, typed,
+        { QStringLiteral("old.txt=old contents\n") }, false);
+    addScenario("exit: Save", namedTyped, exit, { save }, { prompt }, old, typed,
+        { QStringLiteral("old.txt=typed text") }, false);
+    addScenario("exit: Save, dialog cancelled", type, exit, { save, cancelDialog }, { prompt, saveDialog },
+        untitledModified, typed, {}, true);
 }
 
 void tst_MainWindow::lifecycle()
@@ -807,26 +805,26 @@ void tst_MainWindow::loadFailure_data()
 
     // Chosen, then gone before it was read; the names carry argument markers of their own.
     addScenario("missing", QStringLiteral("open:old.txt type"), QStringLiteral("&Open..."),
-                {QStringLiteral("Discard"), QStringLiteral("vanished:{dir}/%2.txt"), QStringLiteral("Ok")},
-                {QStringLiteral("prompt"), QStringLiteral("open dialog"),
-                 QStringLiteral("warning: Cannot read file {dir}/%2.txt:\nNo such file or directory.")},
-                oldModified, typed);
+        { QStringLiteral("Discard"), QStringLiteral("vanished:{dir}/%2.txt"), QStringLiteral("Ok") },
+        { QStringLiteral("prompt"), QStringLiteral("open dialog"),
+            QStringLiteral("warning: Cannot read file {dir}/%2.txt:\nNo such file or directory.") },
+        oldModified, typed);
     addScenario("missing, clean document", QStringLiteral("open:old.txt"), QStringLiteral("&Open..."),
-                {QStringLiteral("vanished:{dir}/%1.txt"), QStringLiteral("Ok")},
-                {QStringLiteral("open dialog"),
-                 QStringLiteral("warning: Cannot read file {dir}/%1.txt:\nNo such file or directory.")},
-                QStringLiteral("old.txt - Application"), QStringLiteral("old contents\n"));
+        { QStringLiteral("vanished:{dir}/%1.txt"), QStringLiteral("Ok") },
+        { QStringLiteral("open dialog"),
+            QStringLiteral("warning: Cannot read file {dir}/%1.txt:\nNo such file or directory.") },
+        QStringLiteral("old.txt - Application"), QStringLiteral("old contents\n"));
     addScenario("directory", QStringLiteral("open:old.txt type mkdir:%1"), QStringLiteral("&Open..."),
-                {QStringLiteral("Discard"), QStringLiteral("vanished:{dir}/%1"), QStringLiteral("Ok")},
-                {QStringLiteral("prompt"), QStringLiteral("open dialog"),
-                 QStringLiteral("warning: Cannot read file {dir}/%1:\nfile to open is a directory.")},
-                oldModified, typed);
+        { QStringLiteral("Discard"), QStringLiteral("vanished:{dir}/%1"), QStringLiteral("Ok") },
+        { QStringLiteral("prompt"), QStringLiteral("open dialog"),
+            QStringLiteral("warning: Cannot read file {dir}/%1:\nfile to open is a directory.") },
+        oldModified, typed);
     // Opens, then fails to read: the process's own memory at address 0 gives an I/O error.
     addScenario("read error after the open", QStringLiteral("open:old.txt type"), QStringLiteral("&Open..."),
-                {QStringLiteral("Discard"), QStringLiteral("file:/proc/self/mem"), QStringLiteral("Ok")},
-                {QStringLiteral("prompt"), QStringLiteral("open dialog"),
-                 QStringLiteral("warning: Cannot read file /proc/self/mem:\nInput/output error.")},
-                oldModified, typed);
+        { QStringLiteral("Discard"), QStringLiteral("file:/proc/self/mem"), QStringLiteral("Ok") },
+        { QStringLiteral("prompt"), QStringLiteral("open dialog"),
+            QStringLiteral("warning: Cannot read file /proc/self/mem:\nInput/output error.") },
+        oldModified, typed);
 }
 
 void tst_MainWindow::loadFailure()
@@ -842,31 +840,30 @@ void tst_MainWindow::saveFailure_data()
     const QString prompt = QStringLiteral("prompt");
 
     addScenario("missing directory", QStringLiteral("type"), QStringLiteral("Save &As..."),
-                {QStringLiteral("file:{dir}/missing/%1.txt"), ok},
-                {QStringLiteral("save dialog"),
-                 QStringLiteral("warning: Cannot write file {dir}/missing/%1.txt:\nNo such file or directory.")},
-                QStringLiteral("untitled.txt* - Application"), typed, {QStringLiteral("!missing")});
-    addScenario("directory in the file's place", QStringLiteral("open:%2.txt type dir:%2.txt"),
-                QStringLiteral("&Save"), {ok},
-                {QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nIs a directory.")},
-                QStringLiteral("%2.txt* - Application"), typed);
-    addScenario("disk full", QStringLiteral("open:%1.txt type"), QStringLiteral("&Save"), {ok},
-                {QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.")},
-                QStringLiteral("%1.txt* - Application"), typed, {QStringLiteral("%1.txt=old contents\n")}, true, 4);
+        { QStringLiteral("file:{dir}/missing/%1.txt"), ok },
+        { QStringLiteral("save dialog"),
+            QStringLiteral("warning: Cannot write file {dir}/missing/%1.txt:\nNo such file or directory.") },
+        QStringLiteral("untitled.txt* - Application"), typed, { QStringLiteral("!missing") });
+    addScenario("directory in the file's place", QStringLiteral("open:%2.txt type dir:%2.txt"), QStringLiteral("&Save"),
+        { ok }, { QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nIs a directory.") },
+        QStringLiteral("%2.txt* - Application"), typed);
+    addScenario("disk full", QStringLiteral("open:%1.txt type"), QStringLiteral("&Save"), { ok },
+        { QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.") },
+        QStringLiteral("%1.txt* - Application"), typed, { QStringLiteral("%1.txt=old contents\n") }, true, 4);
     addScenario("disk full, Save As keeps the old name", QStringLiteral("open:%1.txt type"),
-                QStringLiteral("Save &As..."), {QStringLiteral("file:{dir}/%2.txt"), ok},
-                {QStringLiteral("save dialog"), QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nFile too large.")},
-                QStringLiteral("%1.txt* - Application"), typed,
-                {QStringLiteral("%1.txt=old contents\n"), QStringLiteral("!%2.txt")}, true, 4);
-    addScenario("exit: failed Save keeps the window open", QStringLiteral("open:%1.txt type"),
-                QStringLiteral("E&xit"), {QStringLiteral("Save"), ok},
-                {prompt, QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.")},
-                QStringLiteral("%1.txt* - Application"), typed, {QStringLiteral("%1.txt=old contents\n")}, true, 4);
+        QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/%2.txt"), ok },
+        { QStringLiteral("save dialog"), QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nFile too large.") },
+        QStringLiteral("%1.txt* - Application"), typed,
+        { QStringLiteral("%1.txt=old contents\n"), QStringLiteral("!%2.txt") }, true, 4);
+    addScenario("exit: failed Save keeps the window open", QStringLiteral("open:%1.txt type"), QStringLiteral("E&xit"),
+        { QStringLiteral("Save"), ok },
+        { prompt, QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.") },
+        QStringLiteral("%1.txt* - Application"), typed, { QStringLiteral("%1.txt=old contents\n") }, true, 4);
     addScenario("new: failed Save keeps the text", QStringLiteral("type"), QStringLiteral("&New"),
-                {QStringLiteral("Save"), QStringLiteral("file:{dir}/missing/new.txt"), ok},
-                {prompt, QStringLiteral("save dialog"),
-                 QStringLiteral("warning: Cannot write file {dir}/missing/new.txt:\nNo such file or directory.")},
-                QStringLiteral("untitled.txt* - Application"), typed);
+        { QStringLiteral("Save"), QStringLiteral("file:{dir}/missing/new.txt"), ok },
+        { prompt, QStringLiteral("save dialog"),
+            QStringLiteral("warning: Cannot write file {dir}/missing/new.txt:\nNo such file or directory.") },
+        QStringLiteral("untitled.txt* - Application"), typed);
 }
 
 void tst_MainWindow::saveFailure()
@@ -901,8 +898,8 @@ void tst_MainWindow::loadAndSave()
     QFETCH(QByteArray, saved);
 
     TestFiles::write(path(QStringLiteral("doc.txt")), contents);
-    QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:{dir}/doc.txt")}),
-             QStringList({QStringLiteral("open dialog")}));
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("open dialog") }));
     QCOMPARE(editor()->toPlainText(), text);
     QCOMPARE(shownTitle(), QStringLiteral("doc.txt - Application"));
     QVERIFY(!editor()->document()->isModified());
@@ -920,14 +917,14 @@ void tst_MainWindow::shorterSaveLeavesNoTrace()
         longer += "a rather long line of the earlier version of the document\n";
     }
     TestFiles::write(path(QStringLiteral("doc.txt")), longer);
-    QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:{dir}/doc.txt")}),
-             QStringList({QStringLiteral("open dialog")}));
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("open dialog") }));
     editor()->selectAll();
     QTest::keyClicks(editor(), QStringLiteral("short"));
     QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
     QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), QByteArray("short"));
-    QCOMPARE(TestFiles::entries(directory->path()),
-             QStringList({QStringLiteral("doc.txt"), QStringLiteral("settings")}));
+    QCOMPARE(
+        TestFiles::entries(directory->path()), QStringList({ QStringLiteral("doc.txt"), QStringLiteral("settings") }));
 }
 
 void tst_MainWindow::titleShowsLastComponent_data()
@@ -948,8 +945,8 @@ void tst_MainWindow::titleShowsLastComponent()
 
     QDir(directory->path()).mkpath(QFileInfo(path(name)).path());
     QTest::keyClicks(editor(), QStringLiteral("text"));
-    QCOMPARE(run(QStringLiteral("Save &As..."), {QStringLiteral("file:") + path(name)}),
-             QStringList({QStringLiteral("save dialog")}));
+    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:") + path(name) }),
+        QStringList({ QStringLiteral("save dialog") }));
     QCOMPARE(shownTitle(), title);
     QCOMPARE(TestFiles::read(path(name)), QByteArray("text"));
 
@@ -959,8 +956,8 @@ void tst_MainWindow::titleShowsLastComponent()
 
 void tst_MainWindow::statusMessageTimesOut()
 {
-    QCOMPARE(run(QStringLiteral("Save &As..."), {QStringLiteral("file:{dir}/doc.txt")}),
-             QStringList({QStringLiteral("save dialog")}));
+    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("save dialog") }));
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File saved"));
     QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().isEmpty(), 10000);
 }
