@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -232,6 +233,7 @@ private slots:
     void loadAndSave_data();
     void loadAndSave();
     void shorterSaveLeavesNoTrace();
+    void saveKeepsLinkAndPermissions();
     void titleShowsLastComponent_data();
     void titleShowsLastComponent();
     void statusMessageTimesOut();
@@ -925,6 +927,31 @@ void tst_MainWindow::shorterSaveLeavesNoTrace()
     QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), QByteArray("short"));
     QCOMPARE(
         TestFiles::entries(directory->path()), QStringList({ QStringLiteral("doc.txt"), QStringLiteral("settings") }));
+}
+
+// Saving replaces the file that a link points to, and the replacement keeps its permission bits.
+void tst_MainWindow::saveKeepsLinkAndPermissions()
+{
+    const QString target = path(QStringLiteral("target.txt"));
+    const QString link = path(QStringLiteral("link.txt"));
+    TestFiles::write(target, "before\n");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(target, link));
+
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + link }),
+        QStringList({ QStringLiteral("open dialog") }));
+    editor()->selectAll();
+    QTest::keyClicks(editor(), QStringLiteral("after"));
+    QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
+
+    QCOMPARE(shownTitle(), QStringLiteral("link.txt - Application"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(TestFiles::read(target), QByteArray("after"));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QCOMPARE(TestFiles::entries(directory->path()),
+        QStringList({ QStringLiteral("link.txt"), QStringLiteral("settings"), QStringLiteral("target.txt") }));
 }
 
 void tst_MainWindow::titleShowsLastComponent_data()
