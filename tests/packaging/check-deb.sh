@@ -6,7 +6,7 @@
 # bundled example: its listing must equal the one of the program in the build tree.
 set -euo pipefail
 config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4 withApplication=$5
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate man; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 unset QT_MESSAGE_PATTERN
@@ -53,6 +53,8 @@ if [ "$withApplication" = with-application ]; then
         dpkg-deb -x "${editor[0]}" root
         entry=root/usr/share/applications/org.kestrane.Application.desktop
         desktop-file-validate "$entry" || fail "installed desktop entry is not valid"
+        # The metainfo as installed, together with the desktop entry it launches.
+        appstreamcli validate-tree --no-net root || fail "appstreamcli rejects the installed tree"
         [ -f root/usr/share/metainfo/org.kestrane.Application.metainfo.xml ] || fail "package lacks the metainfo"
         # The entry's Exec and Icon name what the package installs.
         executable=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
