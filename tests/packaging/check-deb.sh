@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# check-deb.sh CPACKCONFIG SUITESHIFT EXAMPLES WORKDIR with-application|without-application
+# check-deb.sh CPACKCONFIG SUITESHIFT EXAMPLES WORKDIR
 #
 # Builds the Debian packages with cpack, checks their control data and contents, unpacks them
 # into a scratch folder with dpkg-deb -x, and runs the unpacked suiteshift over a copy of the
 # bundled example: its listing must equal the one of the program in the build tree.
 set -euo pipefail
-config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4 withApplication=$5
+config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -43,32 +43,30 @@ else
     fail "package lacks $page"
 fi
 
-if [ "$withApplication" = with-application ]; then
-    if [ ${#editor[@]} -ne 1 ]; then
-        fail "no single kestrane-application package"
-    else
-        depends=$(dpkg-deb -f "${editor[0]}" Depends)
-        echo "kestrane-application Depends: $depends"
-        [[ $depends =~ libqt[56]widgets ]] || fail "the editor does not depend on the widgets library"
-        dpkg-deb -x "${editor[0]}" root
-        entry=root/usr/share/applications/org.kestrane.Application.desktop
-        desktop-file-validate "$entry" || fail "installed desktop entry is not valid"
-        # The metainfo as installed, together with the desktop entry it launches.
-        appstreamcli validate-tree --no-net root || fail "appstreamcli rejects the installed tree"
-        [ -f root/usr/share/metainfo/org.kestrane.Application.metainfo.xml ] || fail "package lacks the metainfo"
-        # The entry's Exec and Icon name what the package installs.
-        executable=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-        [ -x "root/usr/bin/$executable" ] || fail "Exec=$executable is not in the package"
-        icon=$(sed -n 's/^Icon=//p' "$entry")
-        for size in 48 64 128 256; do
-            png=root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
-            if [ ! -f "$png" ]; then
-                fail "package lacks $png"
-            elif ! file "$png" | grep -q "PNG image data, $size x $size"; then
-                fail "$png is not a $size x $size PNG: $(file -b "$png")"
-            fi
-        done
-    fi
+if [ ${#editor[@]} -ne 1 ]; then
+    fail "no single kestrane-application package"
+else
+    depends=$(dpkg-deb -f "${editor[0]}" Depends)
+    echo "kestrane-application Depends: $depends"
+    [[ $depends =~ libqt[56]widgets ]] || fail "the editor does not depend on the widgets library"
+    dpkg-deb -x "${editor[0]}" root
+    entry=root/usr/share/applications/org.kestrane.Application.desktop
+    desktop-file-validate "$entry" || fail "installed desktop entry is not valid"
+    # The metainfo as installed, together with the desktop entry it launches.
+    appstreamcli validate-tree --no-net root || fail "appstreamcli rejects the installed tree"
+    [ -f root/usr/share/metainfo/org.kestrane.Application.metainfo.xml ] || fail "package lacks the metainfo"
+    # The entry's Exec and Icon name what the package installs.
+    executable=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    [ -x "root/usr/bin/$executable" ] || fail "Exec=$executable is not in the package"
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    for size in 48 64 128 256; do
+        png=root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+        if [ ! -f "$png" ]; then
+            fail "package lacks $png"
+        elif ! file "$png" | grep -q "PNG image data, $size x $size"; then
+            fail "$png is not a $size x $size PNG: $(file -b "$png")"
+        fi
+    done
 fi
 
 # The unpacked program over a copy of the example, in -diff mode: same listing as the built
