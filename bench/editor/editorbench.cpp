@@ -86,8 +86,9 @@ QTextEdit *editorOf(const MainWindow &window)
     return qobject_cast<QTextEdit *>(window.centralWidget());
 }
 
-// Open, answered in the file dialog with fileName; the time runs from the dialog's acceptance
-// to the command's return, so the time spent choosing is left out.
+// Open, answered in the file dialog with fileName, or cancelled when fileName is empty; the
+// time runs from the dialog's answer to the command's return, so the time spent choosing is
+// left out. A cancelled Open measures what the dialog itself takes to go away.
 qint64 openThroughWindow(MainWindow &window, const QString &fileName)
 {
     QElapsedTimer clock;
@@ -98,6 +99,11 @@ qint64 openThroughWindow(MainWindow &window, const QString &fileName)
             return;
         }
         poll.stop();
+        if (fileName.isEmpty()) {
+            clock.start();
+            dialog->reject();
+            return;
+        }
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
         clock.start();
         static_cast<QDialog *>(dialog)->accept();
@@ -127,6 +133,7 @@ struct Figures
 {
     qint64 readFloor = 0;
     qint64 streamRead = 0;
+    qint64 dialog = 0;
     qint64 setPlainText = 0;
     qint64 open = 0;
     qint64 writeFloor = 0;
@@ -139,6 +146,7 @@ struct Figures
         const auto best = [](qint64 &mine, qint64 theirs) { mine = mine == 0 ? theirs : std::min(mine, theirs); };
         best(readFloor, other.readFloor);
         best(streamRead, other.streamRead);
+        best(dialog, other.dialog);
         best(setPlainText, other.setPlainText);
         best(open, other.open);
         best(writeFloor, other.writeFloor);
@@ -178,6 +186,7 @@ Figures measure(const QString &fileName, const QString &floorName)
     }
 
     auto window = shownWindow();
+    figures.dialog = openThroughWindow(*window, QString());
     figures.open = openThroughWindow(*window, fileName);
     if (editorOf(*window)->document()->characterCount() < 2 && !bytes.isEmpty()) {
         std::fprintf(stderr, "the file was not loaded\n");
@@ -221,8 +230,8 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
 
-    std::printf("%6s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s\n", "MiB", "read", "stream", "setPlain", "open", "extra",
-        "write", "w+fsync", "toPlain", "save", "extra");
+    std::printf("%6s %8s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s\n", "MiB", "read", "stream", "dialog", "setPlain",
+        "open", "extra", "write", "w+fsync", "toPlain", "save", "extra");
     for (int index = 2; index < arguments.size(); ++index) {
         const int megabytes = arguments.at(index).toInt();
         const QString fileName = directory.filePath(QStringLiteral("doc-%1.txt").arg(megabytes));
@@ -235,11 +244,12 @@ int main(int argc, char *argv[])
         for (int round = 0; round < rounds; ++round) {
             best.keepBest(measure(fileName, directory.filePath(QStringLiteral("floor.txt"))));
         }
-        std::printf("%6d %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f\n", megabytes,
-            milliseconds(best.readFloor), milliseconds(best.streamRead), milliseconds(best.setPlainText),
-            milliseconds(best.open), milliseconds(best.open - best.setPlainText - best.readFloor),
-            milliseconds(best.writeFloor), milliseconds(best.writeSyncFloor), milliseconds(best.toPlainText),
-            milliseconds(best.save), milliseconds(best.save - best.toPlainText - best.writeSyncFloor));
+        std::printf("%6d %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f\n", megabytes,
+            milliseconds(best.readFloor), milliseconds(best.streamRead), milliseconds(best.dialog),
+            milliseconds(best.setPlainText), milliseconds(best.open),
+            milliseconds(best.open - best.dialog - best.setPlainText - best.readFloor), milliseconds(best.writeFloor),
+            milliseconds(best.writeSyncFloor), milliseconds(best.toPlainText), milliseconds(best.save),
+            milliseconds(best.save - best.toPlainText - best.writeSyncFloor));
         std::fflush(stdout);
         QFile::remove(fileName);
     }

@@ -25,7 +25,8 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "Open and save through the window (milliseconds, best of 3)"
 echo "  read: QFile::readAll   stream: QTextStream::readAll in text mode   setPlain: QTextEdit::setPlainText"
-echo "  open: the Open command from the dialog's acceptance   extra: open - setPlain - read"
+echo "  dialog: a cancelled Open, from the dialog's answer to the command's return"
+echo "  open: the Open command from the dialog's answer   extra: open - dialog - setPlain - read"
 echo "  write / w+fsync: QFile writing the bytes, without and with fsync   toPlain: QTextEdit::toPlainText"
 echo "  save: the Save command   extra: save - toPlain - w+fsync"
 mkdir "$work/files"
