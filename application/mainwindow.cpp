@@ -237,7 +237,7 @@ void MainWindow::loadFile(const QString &fileName)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QTextStream in(&file);
     const QString text = in.readAll();
-    // The stream stops quietly at a read error; the file keeps it.
+    // The stream stops quietly at a read error; only the file records it.
     const bool readFailed = file.error() != QFileDevice::NoError;
     if (!readFailed) {
         textEdit->setPlainText(text);
