@@ -4,6 +4,7 @@
 //
 // Usage: editorbench DIRECTORY MEGABYTES... (run it with QT_QPA_PLATFORM=offscreen)
 #include "mainwindow.h"
+#include "deterministicrandom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,17 +27,6 @@
 namespace
 {
 
-// A fixed linear congruential generator, so that every run writes the same bytes.
-struct Random
-{
-    unsigned long long state = 20261231;
-    unsigned next(unsigned bound)
-    {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return unsigned(state >> 33) % bound;
-    }
-};
-
 // Prose-like lines of up to about 100 bytes, with a non-ASCII word now and then; whole lines
 // only, so the file is a little over the size asked for.
 QByteArray generateText(qint64 bytes)
@@ -44,7 +34,7 @@ QByteArray generateText(qint64 bytes)
     static const char *const words[] = { "the", "editor", "keeps", "one", "document", "at", "a", "time", "and", "saves",
         "it", "whole", "with", "every", "line", "ending", "in", "a", "feed", "while", "na\xc3\xafve",
         "gr\xc3\xbc\xc3\x9f\x65", "\xe2\x82\xac", "window", "status", "message" };
-    Random random;
+    DeterministicRandom random;
     QByteArray text;
     text.reserve(int(bytes + 128));
     while (text.size() < bytes) {

@@ -1,22 +1,13 @@
 // Writes a deterministic corpus of old-style test sources: files of a few hundred to a few
 // thousand lines, with one line in about fourteen written against the old API.
+#include "deterministicrandom.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace
 {
-
-// A fixed linear congruential generator, so that every run writes the same bytes.
-struct Random
-{
-    unsigned long long state = 20261231;
-    unsigned next(unsigned bound)
-    {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return unsigned(state >> 33) % bound;
-    }
-};
 
 const char *const plainLines[] = {
     "",
@@ -77,7 +68,7 @@ int main(int argc, char *argv[])
     const std::string directory = argv[1];
     const long long target = std::atoll(argv[2]) * 1000 * 1000;
 
-    Random random;
+    DeterministicRandom random;
     long long written = 0;
     for (int fileNumber = 0; written < target; ++fileNumber) {
         char fileName[64];
