@@ -6,18 +6,10 @@
 # bundled example: its listing must equal the one of the program in the build tree.
 set -euo pipefail
 config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/checks.sh"
+need cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file
 unset QT_MESSAGE_PATTERN
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+enter_work "$work"
 
 cpack -G DEB --config "$config" -B "$work/out" >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 shopt -s nullglob
@@ -85,5 +77,5 @@ for source in "${sources[@]}"; do
 done
 head -n 20 unpacked.diff
 
-[ $failures -eq 0 ] || exit 1
+exit_on_failures
 echo "packages built, unpacked and run"

@@ -5,20 +5,12 @@
 # the program ends with, and DIAGNOSTICS with the messages it prints.
 set -euo pipefail
 page=$(realpath "$1") program=$(realpath "$2") work=$3 version=$4
-for tool in groff man; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/checks.sh"
+need groff man
 unset QT_MESSAGE_PATTERN MANPAGER PAGER
 export LC_ALL=C MANWIDTH=250
 ulimit -c 0
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+enter_work "$work"
 
 if ! groff -man -ww -z "$page" 2>groff.err || [ -s groff.err ]; then
     fail "groff -man -ww -z warns:"; cat groff.err
@@ -106,5 +98,5 @@ documented "$(tail -n 1 stderr.txt)"
 [ "$(tags 'EXIT STATUS' | sort -u)" = "$(printf '%s\n' "${observed[@]}" | sort -u)" ] ||
     fail "EXIT STATUS lists '$(tags 'EXIT STATUS' | xargs)', the program ended with '${observed[*]}'"
 
-[ $failures -eq 0 ] || exit 1
+exit_on_failures
 echo "manual page agrees with $program"

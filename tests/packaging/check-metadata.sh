@@ -5,9 +5,7 @@
 set -euo pipefail
 kind=$1 file=$2 version=${3:-}
 
-need() {
-    command -v "$1" >/dev/null || { echo "SKIP: $1 is not installed"; exit 77; }
-}
+source "$(dirname "$0")/checks.sh"
 
 case $kind in
 desktop)
