@@ -21,8 +21,6 @@
 
 #include <memory>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -166,34 +164,6 @@ private:
     }
 
     QTimer timer;
-};
-
-// Lets writes grow a file to a few bytes at most, with the signal that the system would send
-// ignored, so that writing fails with EFBIG as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active = false;
-
-private:
-    rlimit previous {};
-    void (*previousHandler)(int) = nullptr;
 };
 
 } // namespace
@@ -678,9 +648,9 @@ void tst_MainWindow::runScenario()
         return;
     }
 
-    std::unique_ptr<FileSizeLimit> limit;
+    std::unique_ptr<TestFiles::FileSizeLimit> limit;
     if (fileSizeLimit > 0) {
-        limit = std::make_unique<FileSizeLimit>(rlim_t(fileSizeLimit));
+        limit = std::make_unique<TestFiles::FileSizeLimit>(rlim_t(fileSizeLimit));
         QVERIFY(limit->active);
     }
     const QStringList seen = run(command, answers);

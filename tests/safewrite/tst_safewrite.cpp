@@ -8,9 +8,6 @@
 
 #include "testfiles.h"
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,32 +20,6 @@ struct stat statOf(const QString &fileName)
     ::stat(QFile::encodeName(fileName).constData(), &status);
     return status;
 }
-
-// Lowers the file-size limit for this process, with SIGXFSZ ignored so that a write past it
-// fails with EFBIG; the old limit and handler come back when it goes out of scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    struct rlimit saved = {};
-    void (*previousHandler)(int) = nullptr;
-};
 
 const QByteArray longText = QByteArray(20000, 'o') + '\n';
 const QByteArray shortText = "short\n";
@@ -186,7 +157,7 @@ void tst_SafeWrite::failedWriteKeepsOriginal()
     TestFiles::write(fileName, shortText);
     SafeWriteResult result;
     {
-        const FileSizeLimit limit(4096);
+        const TestFiles::FileSizeLimit limit(4096);
         result = safeWriteFile(fileName, longText);
     }
     QCOMPARE(result.status, SafeWriteResult::WriteFailed);
@@ -205,7 +176,7 @@ void tst_SafeWrite::failedInPlaceWriteIsReported()
              0);
     SafeWriteResult result;
     {
-        const FileSizeLimit limit(4096);
+        const TestFiles::FileSizeLimit limit(4096);
         result = safeWriteFile(fileName, longText);
     }
     QCOMPARE(result.status, SafeWriteResult::WriteFailed);
