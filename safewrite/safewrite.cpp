@@ -99,7 +99,12 @@ bool copyOwnership(int fd, const struct stat *original)
 
 SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &contents)
 {
-    QByteArray target = QFile::encodeName(fileName);
+    return safeWriteFile(QFile::encodeName(fileName), contents);
+}
+
+SafeWriteResult safeWriteFile(const QByteArray &path, const QByteArray &contents)
+{
+    QByteArray target = path;
 
     struct stat linkStatus;
     if (::lstat(target.constData(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
@@ -143,4 +148,40 @@ SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &content
         return failure(SafeWriteResult::WriteFailed, errorCode);
     }
     return {};
+}
+
+// For now the pieces are gathered and replaced in one go.
+class SafeFileWriterPrivate
+{
+public:
+    QByteArray path;
+    QByteArray contents;
+};
+
+SafeFileWriter::SafeFileWriter(const QByteArray &path)
+    : d(new SafeFileWriterPrivate{path, {}})
+{
+}
+
+SafeFileWriter::~SafeFileWriter() = default;
+
+SafeWriteResult SafeFileWriter::open()
+{
+    return {};
+}
+
+bool SafeFileWriter::write(const char *data, qint64 size)
+{
+    d->contents.append(data, qsizetype(size));
+    return true;
+}
+
+SafeWriteResult SafeFileWriter::commit()
+{
+    return safeWriteFile(d->path, d->contents);
+}
+
+void SafeFileWriter::discard()
+{
+    d->contents.clear();
 }

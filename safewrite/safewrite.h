@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 /*
  * Replaces the contents of a file with the given bytes.
  *
@@ -31,6 +33,35 @@ struct SafeWriteResult
     bool ok() const { return status == Written; }
 };
 
+// The name is taken as the system takes it: the exact bytes of path, or fileName as
+// QFile::encodeName gives it.
+SafeWriteResult safeWriteFile(const QByteArray &path, const QByteArray &contents);
 SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &contents);
+
+class SafeFileWriterPrivate;
+
+/*
+ * The same replacement for contents that come in pieces: open(), write() as often as needed,
+ * then commit(). Nothing of the file changes before commit(); a writer destroyed or discarded
+ * before it leaves the file as it was and no temporary file behind.
+ *
+ * write() returns false once anything has failed; commit() then reports that failure.
+ */
+class SafeFileWriter
+{
+public:
+    explicit SafeFileWriter(const QByteArray &path);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+
+    SafeWriteResult open();
+    bool write(const char *data, qint64 size);
+    SafeWriteResult commit();
+    void discard();
+
+private:
+    std::unique_ptr<SafeFileWriterPrivate> d;
+};
 
 #endif

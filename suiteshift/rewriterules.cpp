@@ -199,6 +199,19 @@ RewriteRules::RewriteRules()
     }
 }
 
+bool RewriteRules::rewriteLine(std::string_view line, std::string &newLine) const
+{
+    const QString origLine = QString::fromLatin1(line.data(), qsizetype(line.size()));
+    QString rewritten = origLine;
+    rewriteLine(rewritten);
+    if (rewritten == origLine) {
+        return false;
+    }
+    const QByteArray bytes = rewritten.toLatin1();
+    newLine.assign(bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
 void RewriteRules::rewriteLine(QString &line) const
 {
     apply(line, true);

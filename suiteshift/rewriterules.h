@@ -4,6 +4,9 @@
 #include <QRegExp>
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 /*
  * The ordered line rules that turn a test source line written against QtTestLib 2.x into its
  * QTestLib 4.1 form: five pattern rules, eight renames and eleven test-macro renames.
@@ -16,6 +19,10 @@ class RewriteRules
 {
 public:
     RewriteRules();
+
+    // Rewrites one Latin-1 line, its line end included. Returns whether any rule changed it;
+    // only then does newLine receive the rewritten line.
+    bool rewriteLine(std::string_view line, std::string &newLine) const;
 
     void rewriteLine(QString &line) const;
     void rewriteLineUnguarded(QString &line) const;
