@@ -7,17 +7,25 @@
 #include <memory>
 
 /*
- * Replaces the contents of a file with the given bytes.
+ * Replaces the contents of a file with the given bytes, so that a failure never costs the file
+ * its contents, its protection or its identity.
  *
- * Where it can, the data goes to a temporary file in the same directory, which is written,
- * flushed and synced with every result checked and then renamed over the original: on any
- * failure the original stays as it was. The replacement keeps the permission bits and, where
- * the process may, the owner and group of the file it replaces. A symbolic link is followed
- * to its target, so the link stays a link.
+ * A file that the process may not write (as the system judges it for the effective user) is
+ * refused before anything is created. Otherwise the data goes to a temporary file in the same
+ * directory, named ".NAME.XXXXXX" (NAME shortened where the result would be too long), which
+ * gets the owner, group, permission bits and extended attributes (POSIX ACLs among them) of
+ * the file it replaces, is synced with every result checked and then renamed over the
+ * original; the directory is synced after the rename. On any failure the original stays as
+ * it was and no temporary file is left.
  *
- * A file with more than one hard link, a file that is not a regular file, and a file in a
- * directory that takes no temporary file are written in place (truncated, then written),
- * still with every result checked.
+ * Where the replacement could not carry all of that, or cannot take the original's place, the
+ * file is written in place instead: a file with more than one hard link, a file that is not a
+ * regular file, a directory that takes no new file, an owner, group or attribute that the
+ * process may not give, a rename refused because of the target (a mount point, a sticky
+ * directory). The space for the new contents is reserved before the first byte changes, so
+ * that a full disk or a file-size limit leaves the file byte for byte as it was.
+ *
+ * A symbolic link is followed to its target, so the link stays a link.
  */
 struct SafeWriteResult
 {
@@ -45,6 +53,11 @@ class SafeFileWriterPrivate;
  * then commit(). Nothing of the file changes before commit(); a writer destroyed or discarded
  * before it leaves the file as it was and no temporary file behind.
  *
+ * open() refuses a file that may not be written (OpenFailed) and chooses how to replace it.
+ * When it is replaced by a rename, every write() goes straight to the temporary file, so that
+ * memory stays flat however large the contents; when it is written in place, the contents are
+ * gathered until commit().
+ *
  * write() returns false once anything has failed; commit() then reports that failure.
  */
 class SafeFileWriter
@@ -59,6 +72,15 @@ public:
     bool write(const char *data, qint64 size);
     SafeWriteResult commit();
     void discard();
+
+    /*
+     * For a program that ends as a signal says: ignores SIGXFSZ, so that a write past the
+     * file-size limit fails with "File too large" and is reported, and on SIGINT, SIGTERM and
+     * SIGHUP removes the temporary file being written, if any, before ending as the signal
+     * would. A signal that is ignored when this is called stays ignored (nohup). Call it once,
+     * at the start; it covers the writer opened last.
+     */
+    static void removeTemporaryOnTerminatingSignals();
 
 private:
     std::unique_ptr<SafeFileWriterPrivate> d;

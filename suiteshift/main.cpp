@@ -1,5 +1,6 @@
 #include "filemigration.h"
 #include "rewriterules.h"
+#include "safewrite.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -16,6 +17,7 @@
 
 int main(int argc, char *argv[])
 {
+    SafeFileWriter::removeTemporaryOnTerminatingSignals();
     bool printDiff = false;
     int i = 1;
 

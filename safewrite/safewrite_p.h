@@ -1,0 +1,31 @@
+#ifndef SAFEWRITE_P_H
+#define SAFEWRITE_P_H
+
+#include <sys/types.h>
+
+/*
+ * The system calls through which the safe save opens, writes, syncs and replaces files.
+ *
+ * A table rather than direct calls so that a test can make one of them fail as a disk or the
+ * kernel may (a failing fsync, a refused rename, short writes), which no real fixture does on
+ * demand; the program itself always uses the system's own.
+ */
+struct SafeWriteSystemCalls
+{
+    int (*open)(const char *path, int flags, mode_t mode);
+    int (*openat)(int folder, const char *name, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void *data, size_t size);
+    ssize_t (*pwrite)(int fd, const void *data, size_t size, off_t offset);
+    ssize_t (*pread)(int fd, void *data, size_t size, off_t offset);
+    int (*fallocate)(int fd, int mode, off_t offset, off_t length);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fsync)(int fd);
+    int (*renameat)(int fromFolder, const char *from, int toFolder, const char *to);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+};
+
+extern SafeWriteSystemCalls safeWriteSystemCalls;
+
+#endif
