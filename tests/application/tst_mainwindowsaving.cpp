@@ -1,0 +1,197 @@
+#include "mainwindow.h"
+
+#include "application/modalanswers.h"
+#include "safewrite/savefixtures.h"
+#include "testfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using SaveFixtures::native;
+
+namespace
+{
+
+QString privateMountsRefused;
+
+void fillUp(const QString &fileName)
+{
+    QFile filler(fileName);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    for (qint64 size = 512; size > 0; size /= 2) {
+        while (filler.write(block.constData(), size) == size) {
+        }
+    }
+}
+
+} // namespace
+
+// The editor's side of saving where the file cannot be replaced: the box it shows and the
+// document's modified state, with the file on disk as it was.
+class tst_MainWindowSaving : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveRefusedOrFailed_data();
+    void saveRefusedOrFailed();
+
+private:
+    QStringList run(const QString &command, const QStringList &answers);
+
+    std::unique_ptr<QTemporaryDir> directory;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_MainWindowSaving::initTestCase()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication::setQuitOnLastWindowClosed(false);
+    privateMountsRefused = ::geteuid() == 0 ? SaveFixtures::enterPrivateMounts() : QStringLiteral("not root");
+}
+
+// A folder of its own for every test, with the settings store in it.
+void tst_MainWindowSaving::init()
+{
+    directory = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory->isValid());
+    const QString settings = directory->filePath(QStringLiteral("settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void tst_MainWindowSaving::cleanup()
+{
+    window.reset();
+    directory.reset();
+}
+
+QStringList tst_MainWindowSaving::run(const QString &command, const QStringList &answers)
+{
+    for (QAction *action : window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action->text() == command) {
+            ModalAnswering::ModalAnswers modals(answers);
+            action->trigger();
+            return modals.transcript + modals.pending;
+        }
+    }
+    return {QStringLiteral("no action ") + command};
+}
+
+void tst_MainWindowSaving::saveRefusedOrFailed_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("asUser");
+    QTest::addColumn<QByteArray>("tmpfs");
+    QTest::addColumn<bool>("hardLinked");
+    QTest::addColumn<qint64>("sizeLimit");
+    QTest::addColumn<QString>("error"); // empty where the save succeeds
+
+    QTest::newRow("read-only file, ordinary user")
+        << 0444 << true << QByteArray() << false << qint64(0) << QStringLiteral("Permission denied");
+    QTest::newRow("read-only file, root") << 0444 << false << QByteArray() << false << qint64(0) << QString();
+    QTest::newRow("full disk, no room for a temporary file")
+        << 0644 << false << QByteArray("size=1m,nr_inodes=2") << false << qint64(0)
+        << QStringLiteral("No space left on device");
+    QTest::newRow("hard-linked file, full disk")
+        << 0644 << false << QByteArray("size=256k") << true << qint64(0) << QStringLiteral("No space left on device");
+    QTest::newRow("hard-linked file, size limit")
+        << 0644 << false << QByteArray() << true << qint64(4096) << QStringLiteral("File too large");
+}
+
+void tst_MainWindowSaving::saveRefusedOrFailed()
+{
+    QFETCH(int, fileMode);
+    QFETCH(bool, asUser);
+    QFETCH(QByteArray, tmpfs);
+    QFETCH(bool, hardLinked);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(QString, error);
+    if (asUser && ::geteuid() != 0) {
+        QSKIP("needs root, to act as another user");
+    }
+    if (!tmpfs.isEmpty() && !privateMountsRefused.isEmpty()) {
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here: ") + privateMountsRefused));
+    }
+
+    const QString folder = directory->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir(directory->path()).mkdir(QStringLiteral("disk")));
+    std::unique_ptr<SaveFixtures::Mount> disk;
+    if (!tmpfs.isEmpty()) {
+        disk = std::make_unique<SaveFixtures::Mount>(SaveFixtures::Mount::tmpfs(folder, tmpfs));
+        QVERIFY2(disk->ok(), qPrintable(disk->error));
+    }
+    const QString fileName = folder + QStringLiteral("/doc.txt");
+    const QByteArray original = "old contents\n";
+    TestFiles::write(fileName, original);
+    if (hardLinked) {
+        QCOMPARE(::link(native(fileName).constData(), native(folder + QStringLiteral("/link")).constData()), 0);
+    }
+    QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:") + fileName}),
+             QStringList{QStringLiteral("open dialog")});
+
+    // More text than fits in the old file's blocks, so that the save needs new space.
+    const QString typed = QString(20000, QLatin1Char('t'));
+    window->findChild<QTextEdit *>()->selectAll();
+    window->findChild<QTextEdit *>()->insertPlainText(typed);
+    if (asUser) {
+        QCOMPARE(::chmod(native(directory->path()).constData(), 0755), 0);
+        QCOMPARE(::chown(native(fileName).constData(), SaveFixtures::unprivilegedUser(),
+                         SaveFixtures::unprivilegedGroup()),
+                 0);
+    }
+    QCOMPARE(::chmod(native(fileName).constData(), mode_t(fileMode)), 0);
+    if (!tmpfs.isEmpty() && !tmpfs.contains("nr_inodes")) {
+        fillUp(folder + QStringLiteral("/filler"));
+    }
+    const QStringList entries = TestFiles::entries(folder);
+
+    QStringList transcript;
+    {
+        std::unique_ptr<TestFiles::FileSizeLimit> limit;
+        if (sizeLimit > 0) {
+            limit = std::make_unique<TestFiles::FileSizeLimit>(rlim_t(sizeLimit));
+        }
+        std::unique_ptr<SaveFixtures::ActingAsUser> user;
+        if (asUser) {
+            user = std::make_unique<SaveFixtures::ActingAsUser>();
+            QVERIFY(user->active);
+        }
+        transcript = run(QStringLiteral("&Save"), error.isEmpty() ? QStringList() : QStringList{QStringLiteral("Ok")});
+    }
+
+    const bool saved = error.isEmpty();
+    QCOMPARE(transcript, saved ? QStringList()
+                               : QStringList{QStringLiteral("warning: Cannot write file %1:\n%2.").arg(fileName, error)});
+    QCOMPARE(window->findChild<QTextEdit *>()->document()->isModified(), !saved);
+    QCOMPARE(window->windowHandle()->title(),
+             saved ? QStringLiteral("doc.txt - Application") : QStringLiteral("doc.txt* - Application"));
+    QVERIFY(TestFiles::read(fileName) == (saved ? typed.toUtf8() : original));
+    struct stat status;
+    QCOMPARE(::stat(native(fileName).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(fileMode));
+    QCOMPARE(TestFiles::entries(folder), entries);
+}
+
+QTEST_MAIN(tst_MainWindowSaving)
+#include "tst_mainwindowsaving.moc"
