@@ -395,6 +395,30 @@ bool carryIdentity(int temporary, int original, const struct stat &status)
         && (now.st_mode & 07777) == (status.st_mode & 07777);
 }
 
+// Follows symbolic links from a name that does not open to the name that a new file takes,
+// the target of a dangling link. False for a loop or a link that cannot be read.
+bool followLinks(QByteArray *path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status;
+        if (::lstat(path->constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return true;
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path->constData(), link.data(), size_t(link.size()));
+        if (length <= 0 || length >= link.size()) {
+            return false;
+        }
+        link.truncate(qsizetype(length));
+        if (link.startsWith('/')) {
+            *path = link;
+        } else {
+            *path = path->left(path->lastIndexOf('/') + 1) + link;
+        }
+    }
+    return false;
+}
+
 // Cuts a name to at most `limit` bytes without splitting a UTF-8 sequence.
 QByteArray cutName(const QByteArray &name, qsizetype limit)
 {
@@ -445,7 +469,7 @@ public:
     int folderFd = -1;
     int temporaryFd = -1;
     QByteArray temporaryName;
-    bool createdTarget = false;
+    QByteArray createdPath; // a file that open() created in place, which discard() removes
     QByteArray contents; // gathered for writing in place
     off_t streamed = 0;
     int errorCode = 0;
@@ -539,7 +563,7 @@ void SafeFileWriterPrivate::reset()
     closeKeepingErrno(targetFd);
     closeKeepingErrno(folderFd);
     strategy = Strategy::Closed;
-    createdTarget = false;
+    createdPath.clear();
     contents = QByteArray();
     streamed = 0;
     errorCode = 0;
@@ -626,25 +650,10 @@ SafeWriteResult SafeFileWriter::open()
 {
     discard();
 
-    QByteArray target = d->path;
-    bool danglingLink = false;
-    struct stat linkStatus;
-    if (::lstat(target.constData(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(target.constData(), resolved)) {
-            target = resolved;
-        } else {
-            // A dangling link or a loop: the system's own open decides what it means.
-            danglingLink = true;
-        }
-    }
-    const int slash = target.lastIndexOf('/');
-    d->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    d->name = target.mid(slash + 1);
-
     // Opening for writing, without truncating, asks the system whether the effective user may
-    // write the file: root may write a read-only file, an ordinary user may not.
-    d->targetFd = sys().open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+    // write the file: root may write a read-only file, an ordinary user may not. The open
+    // follows links, the system's own magic ones too.
+    d->targetFd = sys().open(d->path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
     if (d->targetFd < 0 && errno != ENOENT) {
         return failure(SafeWriteResult::OpenFailed, errno);
     }
@@ -656,7 +665,28 @@ SafeWriteResult SafeFileWriter::open()
         return failure(SafeWriteResult::OpenFailed, errorCode);
     }
 
-    const bool replaceable = !danglingLink && !d->name.isEmpty()
+    // The name that a replacement takes: the file that was opened, or the name that a missing
+    // file or a dangling link's target gets.
+    QByteArray target = d->path;
+    bool named = true;
+    if (exists && S_ISREG(status.st_mode) && status.st_nlink == 1) {
+        char resolved[PATH_MAX];
+        struct stat resolvedStatus;
+        // A name that no longer leads to the open file (removed or replaced meanwhile, or a
+        // magic link to a deleted file) takes no replacement.
+        named = ::realpath(d->path.constData(), resolved) && ::stat(resolved, &resolvedStatus) == 0
+            && resolvedStatus.st_dev == status.st_dev && resolvedStatus.st_ino == status.st_ino;
+        if (named) {
+            target = resolved;
+        }
+    } else if (!exists) {
+        named = followLinks(&target);
+    }
+    const int slash = target.lastIndexOf('/');
+    d->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    d->name = target.mid(slash + 1);
+
+    const bool replaceable = named && !d->name.isEmpty()
         && (!exists || (S_ISREG(status.st_mode) && status.st_nlink == 1));
     if (replaceable) {
         switch (d->createTemporary(exists)) {
@@ -678,10 +708,13 @@ SafeWriteResult SafeFileWriter::open()
     }
 
     if (!exists) {
-        d->targetFd = sys().open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        d->createdTarget = d->targetFd >= 0;
-        if (d->targetFd < 0 && errno == EEXIST) {
-            d->targetFd = sys().open(target.constData(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+        // Where the name could not be followed, the system's own open says what it means.
+        const QByteArray &newName = named ? target : d->path;
+        d->targetFd = sys().open(newName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (d->targetFd >= 0) {
+            d->createdPath = newName;
+        } else if (errno == EEXIST) {
+            d->targetFd = sys().open(newName.constData(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
         }
         if (d->targetFd < 0) {
             const int errorCode = errno;
@@ -724,8 +757,8 @@ SafeWriteResult SafeFileWriter::commit()
     } else if (d->strategy == SafeFileWriterPrivate::Strategy::InPlace) {
         if (!writeInPlace(d->targetFd, InPlaceSource(d->contents))) {
             result = failure(SafeWriteResult::WriteFailed, errno);
-            if (d->createdTarget) {
-                ::unlink((d->folder + '/' + d->name).constData());
+            if (!d->createdPath.isEmpty()) {
+                ::unlink(d->createdPath.constData());
             }
         } else if (::close(d->targetFd) != 0) {
             d->targetFd = -1;
@@ -742,8 +775,8 @@ SafeWriteResult SafeFileWriter::commit()
 
 void SafeFileWriter::discard()
 {
-    if (d->createdTarget) {
-        ::unlink((d->folder + '/' + d->name).constData());
+    if (!d->createdPath.isEmpty()) {
+        ::unlink(d->createdPath.constData());
     }
     d->reset();
 }

@@ -326,6 +326,7 @@ private slots:
     void openFailures();
     void failedWriteKeepsOriginal();
     void failedInPlaceWriteIsReported();
+    void nonRegularFileWrittenInPlace_data();
     void nonRegularFileWrittenInPlace();
 
     void refusesUnwritableFile_data();
@@ -493,12 +494,32 @@ void tst_SafeWrite::failedInPlaceWriteIsReported()
     QCOMPARE(result.errorString, QStringLiteral("File too large"));
 }
 
+void tst_SafeWrite::nonRegularFileWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("device") << false;
+    QTest::newRow("pipe, through its link in /proc/self/fd") << true;
+}
+
 void tst_SafeWrite::nonRegularFileWrittenInPlace()
 {
-    const SafeWriteResult result = safeWriteFile(QStringLiteral("/dev/null"), longText);
+    QFETCH(bool, pipe);
+    if (!pipe) {
+        const SafeWriteResult result = safeWriteFile(QStringLiteral("/dev/null"), longText);
+        QVERIFY2(result.ok(), qPrintable(result.errorString));
+        QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists());
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+        return;
+    }
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    const SafeWriteResult result = safeWriteFile(QStringLiteral("/proc/self/fd/%1").arg(ends[1]), shortText);
+    QByteArray received(64, '\0');
+    const ssize_t got = result.ok() ? ::read(ends[0], received.data(), size_t(received.size())) : 0;
+    ::close(ends[0]);
+    ::close(ends[1]);
     QVERIFY2(result.ok(), qPrintable(result.errorString));
-    QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists());
-    QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+    QCOMPARE(received.left(qsizetype(got)), shortText);
 }
 
 // Judged as the system judges an open for writing by the effective user: root writes a
@@ -715,7 +736,7 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit_data()
     QTest::newRow("replaced by rename, discarded") << Setup() << true << false;
     QTest::newRow("replaced by rename, destroyed") << Setup() << true << true;
     QTest::newRow("in place, discarded") << Setup().hardLinked() << false << false;
-    QTest::newRow("new file in place, destroyed") << Setup().missing().inFolder(0555).savedByUser() << false << true;
+    QTest::newRow("new file, destroyed") << Setup().missing() << true << true;
 }
 
 void tst_SafeWrite::writerTouchesNothingBeforeCommit()
@@ -723,10 +744,6 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit()
     QFETCH(Setup, setup);
     QFETCH(bool, streams);
     QFETCH(bool, destroy);
-    if (setup.asUser) {
-        // Root may create a file in a folder that may not be written: the in-place case.
-        setup.asUser = false;
-    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -748,7 +765,7 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit()
     if (streams) {
         QCOMPARE(temporaries.size(), 1);
         QCOMPARE(QFileInfo(fixture.folder + QLatin1Char('/') + temporaries.first()).size(), 3 * piece.size());
-    } else if (setup.exists) {
+    } else {
         QCOMPARE(temporaries, QStringList());
     }
     if (setup.exists) {
