@@ -516,12 +516,12 @@ SafeFileWriterPrivate::Temporary SafeFileWriterPrivate::createTemporary(bool rep
         case EEXIST:
             continue;
         case ENAMETOOLONG: {
-            const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
-            const qsizetype shorter = std::min<qsizetype>(nameLimit - 1, (limit > 0 ? qsizetype(limit) : 255) - marks);
             if (nameLimit == 0) {
                 return Temporary::Failed;
             }
-            nameLimit = std::max<qsizetype>(shorter, 0);
+            const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
+            const qsizetype fits = (limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX)) - marks;
+            nameLimit = std::max<qsizetype>(std::min(nameLimit - 1, fits), 0);
             continue;
         }
         case EACCES:
