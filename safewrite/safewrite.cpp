@@ -459,6 +459,7 @@ public:
     void removeTemporary();
     void disarm();
     SafeWriteResult finishRename();
+    SafeWriteResult copyIntoPlace();
     void reset();
 
     QByteArray path;
@@ -466,6 +467,8 @@ public:
     QByteArray name;
     Strategy strategy = Strategy::Closed;
     int targetFd = -1;
+    bool replacing = false; // an existing file, whose identity the replacement carries
+    struct stat original = {};
     int folderFd = -1;
     int temporaryFd = -1;
     QByteArray temporaryName;
@@ -563,6 +566,7 @@ void SafeFileWriterPrivate::reset()
     closeKeepingErrno(targetFd);
     closeKeepingErrno(folderFd);
     strategy = Strategy::Closed;
+    replacing = false;
     createdPath.clear();
     contents = QByteArray();
     streamed = 0;
@@ -577,6 +581,12 @@ void SafeFileWriterPrivate::reset()
  */
 SafeWriteResult SafeFileWriterPrivate::finishRename()
 {
+    // Writing clears set-user-ID and set-group-ID bits and file capabilities for a process
+    // without the privilege to keep them: what open() found could be carried is given again,
+    // and where that no longer works the contents go in place after all.
+    if (replacing && !carryIdentity(temporaryFd, targetFd, original)) {
+        return copyIntoPlace();
+    }
     if (sys().fsync(temporaryFd) != 0) {
         return failure(SafeWriteResult::WriteFailed, errno);
     }
@@ -596,18 +606,10 @@ SafeWriteResult SafeFileWriterPrivate::finishRename()
         const bool sticky = ::fstat(folderFd, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX);
         const bool refusedByTarget = renameError == EBUSY || renameError == EXDEV
             || ((renameError == EPERM || renameError == EACCES) && sticky);
-        if (!refusedByTarget || targetFd < 0) {
+        if (!refusedByTarget || !replacing) {
             return failure(SafeWriteResult::WriteFailed, renameError);
         }
-        // The open descriptor keeps the data; only the name goes now, so that nothing is left
-        // behind whatever happens next.
-        const int source = temporaryFd;
-        temporaryFd = -1;
-        removeTemporary();
-        const bool written = writeInPlace(targetFd, InPlaceSource(source, streamed));
-        const int writeError = errno;
-        ::close(source);
-        return written ? SafeWriteResult() : failure(SafeWriteResult::WriteFailed, writeError);
+        return copyIntoPlace();
     }
     const int fd = temporaryFd;
     temporaryFd = -1;
@@ -618,6 +620,20 @@ SafeWriteResult SafeFileWriterPrivate::finishRename()
         return failure(SafeWriteResult::WriteFailed, errno);
     }
     return {};
+}
+
+// Puts what was streamed to the temporary file into the original in place. The open
+// descriptor keeps the data; the name goes first, so that nothing is left behind whatever
+// happens next.
+SafeWriteResult SafeFileWriterPrivate::copyIntoPlace()
+{
+    const int source = temporaryFd;
+    temporaryFd = -1;
+    removeTemporary();
+    const bool written = writeInPlace(targetFd, InPlaceSource(source, streamed));
+    const int writeError = errno;
+    ::close(source);
+    return written ? SafeWriteResult() : failure(SafeWriteResult::WriteFailed, writeError);
 }
 
 SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &contents)
@@ -658,7 +674,7 @@ SafeWriteResult SafeFileWriter::open()
         return failure(SafeWriteResult::OpenFailed, errno);
     }
     const bool exists = d->targetFd >= 0;
-    struct stat status;
+    struct stat status = {};
     if (exists && ::fstat(d->targetFd, &status) != 0) {
         const int errorCode = errno;
         d->reset();
@@ -693,6 +709,8 @@ SafeWriteResult SafeFileWriter::open()
         case SafeFileWriterPrivate::Temporary::Created:
             if (!exists || carryIdentity(d->temporaryFd, d->targetFd, status)) {
                 d->strategy = SafeFileWriterPrivate::Strategy::Rename;
+                d->replacing = exists;
+                d->original = status;
                 return {};
             }
             d->removeTemporary();

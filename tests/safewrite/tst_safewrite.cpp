@@ -76,6 +76,7 @@ struct Setup
     int folderGroup = unchanged;
     QByteArray tmpfs; // mount options of a tmpfs made for the folder
     bool asUser = false;
+    bool byRoot = false;
     int memberOf = unchanged;
     QStringList faults;
     qint64 sizeLimit = 0;
@@ -91,12 +92,13 @@ struct Setup
     Setup &inFolder(int modeValue, int groupValue = unchanged) { folderMode = modeValue; folderGroup = groupValue; return *this; }
     Setup &onTmpfs(const QByteArray &options) { tmpfs = options; return *this; }
     Setup &savedByUser(int supplementaryGroup = unchanged) { asUser = true; memberOf = supplementaryGroup; return *this; }
+    Setup &savedByRoot() { byRoot = true; return *this; }
     Setup &withFault(const QString &fault) { faults << fault; return *this; }
     Setup &underSizeLimit(qint64 bytes) { sizeLimit = bytes; return *this; }
 
     bool needsRoot() const
     {
-        return owner != unchanged || group != unchanged || folderGroup != unchanged || asUser || bind
+        return owner != unchanged || group != unchanged || folderGroup != unchanged || asUser || byRoot || bind
             || !tmpfs.isEmpty();
     }
 };
@@ -297,14 +299,19 @@ public:
 
 QString privateMountsRefused;
 
-void skipUnlessPossible(const Setup &setup)
+// Skips the test where this process may not make the setup; true when it did.
+bool skippedAsImpossible(const Setup &setup)
 {
     if (setup.needsRoot() && ::geteuid() != 0) {
-        QSKIP("needs root, to act as another user, change owners or mount");
+        QTest::qSkip("needs root, to act as another user, change owners or mount", __FILE__, __LINE__);
+        return true;
     }
     if ((setup.bind || !setup.tmpfs.isEmpty()) && !privateMountsRefused.isEmpty()) {
-        QSKIP(qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused));
+        QTest::qSkip(qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused),
+                     __FILE__, __LINE__);
+        return true;
     }
+    return false;
 }
 
 } // namespace
@@ -533,7 +540,7 @@ void tst_SafeWrite::refusesUnwritableFile_data()
     const QString denied = QStringLiteral("Permission denied");
     QTest::newRow("read-only file, ordinary user")
         << Setup().ownedBy(unprivileged, unprivileged).withMode(0444).savedByUser() << true << denied;
-    QTest::newRow("read-only file, root") << Setup().withMode(0444) << false << QString();
+    QTest::newRow("read-only file, root") << Setup().withMode(0444).savedByRoot() << false << QString();
     QTest::newRow("write-only file, ordinary user")
         << Setup().ownedBy(unprivileged, unprivileged).withMode(0200).savedByUser() << false << QString();
     QTest::newRow("new file, folder that may not be written")
@@ -545,7 +552,9 @@ void tst_SafeWrite::refusesUnwritableFile()
     QFETCH(Setup, setup);
     QFETCH(bool, refused);
     QFETCH(QString, error);
-    skipUnlessPossible(setup);
+    if (skippedAsImpossible(setup)) {
+        return;
+    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -564,9 +573,7 @@ void tst_SafeWrite::refusesUnwritableFile()
         QVERIFY2(result.ok(), qPrintable(result.errorString));
         QCOMPARE(statOf(fixture.fileName).st_mode & 07777, mode_t(setup.mode));
         QCOMPARE(TestFiles::entries(fixture.folder), fixture.entriesBefore);
-        if (::geteuid() == 0) {
-            QCOMPARE(TestFiles::read(fixture.fileName), shortText);
-        }
+        QCOMPARE(TestFiles::read(fixture.fileName), shortText);
     }
 }
 
@@ -582,6 +589,8 @@ void tst_SafeWrite::keepsIdentity_data()
 
     QTest::newRow("every mode bit and another owner, saved by root")
         << Setup().ownedBy(4321, 8765).withMode(02751) << false;
+    QTest::newRow("set-group-ID file, saved by its owner")
+        << Setup().ownedBy(unprivileged, unprivileged).withMode(02751).savedByUser() << false;
     QTest::newRow("POSIX ACL") << Setup().withAttribute("acl") << false;
     QTest::newRow("POSIX ACL, saved by the owner")
         << Setup().ownedBy(unprivileged, unprivileged).withAttribute("acl").savedByUser() << false;
@@ -611,7 +620,9 @@ void tst_SafeWrite::keepsIdentity()
 {
     QFETCH(Setup, setup);
     QFETCH(bool, inPlace);
-    skipUnlessPossible(setup);
+    if (skippedAsImpossible(setup)) {
+        return;
+    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -676,7 +687,9 @@ void tst_SafeWrite::failureLeavesFileWhole()
     QFETCH(Setup, setup);
     QFETCH(QString, error);
     QFETCH(bool, replaced);
-    skipUnlessPossible(setup);
+    if (skippedAsImpossible(setup)) {
+        return;
+    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
