@@ -15,15 +15,16 @@
  * directory, named ".NAME.XXXXXX" (NAME shortened where the result would be too long), which
  * gets the owner, group, permission bits and extended attributes (POSIX ACLs among them) of
  * the file it replaces, is synced with every result checked and then renamed over the
- * original; the directory is synced after the rename. On any failure the original stays as
- * it was and no temporary file is left.
+ * original; the directory is synced after the rename, and its failure is reported too. Any
+ * failure before the rename leaves the original as it was and no temporary file behind.
  *
  * Where the replacement could not carry all of that, or cannot take the original's place, the
  * file is written in place instead: a file with more than one hard link, a file that is not a
  * regular file, a directory that takes no new file, an owner, group or attribute that the
  * process may not give, a rename refused because of the target (a mount point, a sticky
  * directory). The space for the new contents is reserved before the first byte changes, so
- * that a full disk or a file-size limit leaves the file byte for byte as it was.
+ * that a full disk, a quota or a file-size limit leaves the file byte for byte as it was; only
+ * an unforeseeable failure while the old bytes are overwritten (an I/O error) can cut it.
  *
  * A symbolic link is followed to its target, so the link stays a link.
  */

@@ -3,13 +3,7 @@
 
 #include <sys/types.h>
 
-/*
- * The system calls through which the safe save opens, writes, syncs and replaces files.
- *
- * A table rather than direct calls so that a test can make one of them fail as a disk or the
- * kernel may (a failing fsync, a refused rename, short writes), which no real fixture does on
- * demand; the program itself always uses the system's own.
- */
+// The system calls that open, write, sync and replace files; a table so that a test can fail one on demand.
 struct SafeWriteSystemCalls
 {
     int (*open)(const char *path, int flags, mode_t mode);
