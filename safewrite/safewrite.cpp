@@ -39,8 +39,18 @@ int systemFallocate(int fd, int mode, off_t offset, off_t length)
 } // namespace
 
 SafeWriteSystemCalls safeWriteSystemCalls = {
-    systemOpen, systemOpenat, ::write,    ::pwrite, ::pread,  systemFallocate,
-    ::ftruncate, ::fsync,     ::renameat, ::fchown, ::fchmod, ::fsetxattr,
+    systemOpen,
+    systemOpenat,
+    ::write,
+    ::pwrite,
+    ::pread,
+    systemFallocate,
+    ::ftruncate,
+    ::fsync,
+    ::renameat,
+    ::fchown,
+    ::fchmod,
+    ::fsetxattr,
 };
 
 namespace
@@ -58,7 +68,7 @@ QString errorText(int errorCode)
 
 SafeWriteResult failure(SafeWriteResult::Status status, int errorCode)
 {
-    return {status, errorText(errorCode)};
+    return { status, errorText(errorCode) };
 }
 
 void closeKeepingErrno(int &fd)
@@ -86,7 +96,7 @@ struct PendingTemporary
 
 PendingTemporary pendingTemporary;
 bool signalsHandled = false;
-const int terminatingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int terminatingSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
 extern "C" void removeTemporaryAndEnd(int signalNumber)
 {
@@ -104,8 +114,7 @@ extern "C" void removeTemporaryAndEnd(int signalNumber)
 class TerminatingSignalsBlocked
 {
 public:
-    TerminatingSignalsBlocked()
-        : active(signalsHandled)
+    TerminatingSignalsBlocked() : active(signalsHandled)
     {
         if (active) {
             sigset_t terminating;
@@ -179,14 +188,8 @@ bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
 class InPlaceSource
 {
 public:
-    explicit InPlaceSource(const QByteArray &bytes)
-        : memory(&bytes), length(bytes.size())
-    {
-    }
-    InPlaceSource(int fd, off_t size)
-        : file(fd), length(size)
-    {
-    }
+    explicit InPlaceSource(const QByteArray &bytes) : memory(&bytes), length(bytes.size()) { }
+    InPlaceSource(int fd, off_t size) : file(fd), length(size) { }
 
     off_t size() const { return length; }
 
@@ -198,7 +201,8 @@ public:
         }
         std::vector<char> buffer(size_t(std::min<off_t>(count, 1 << 20)));
         while (count > 0) {
-            const ssize_t got = sys().pread(file, buffer.data(), size_t(std::min<off_t>(count, off_t(buffer.size()))), offset);
+            const ssize_t got
+                = sys().pread(file, buffer.data(), size_t(std::min<off_t>(count, off_t(buffer.size()))), offset);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -226,7 +230,8 @@ public:
         }
         std::vector<char> buffer(1 << 20);
         for (off_t offset = 0; offset < length;) {
-            const ssize_t got = sys().pread(file, buffer.data(), size_t(std::min<off_t>(length - offset, off_t(buffer.size()))), offset);
+            const ssize_t got = sys().pread(
+                file, buffer.data(), size_t(std::min<off_t>(length - offset, off_t(buffer.size()))), offset);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -355,8 +360,8 @@ bool copyAttributes(int from, int to)
         return false;
     }
     for (const QByteArray &name : present) {
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()
-            && ::fremovexattr(to, name.constData()) != 0 && errno != ENODATA) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(to, name.constData()) != 0
+            && errno != ENODATA) {
             return false;
         }
     }
@@ -450,10 +455,7 @@ public:
     enum class Strategy { Closed, Rename, InPlace };
     enum class Temporary { Created, FolderRefuses, Failed };
 
-    explicit SafeFileWriterPrivate(const QByteArray &fileName)
-        : path(fileName)
-    {
-    }
+    explicit SafeFileWriterPrivate(const QByteArray &fileName) : path(fileName) { }
 
     Temporary createTemporary(bool replacesFile);
     void removeTemporary();
@@ -501,8 +503,8 @@ SafeFileWriterPrivate::Temporary SafeFileWriterPrivate::createTemporary(bool rep
             const TerminatingSignalsBlocked blocked;
             // A new file gets the mode and default ACL that creating it directly would give;
             // a replacement stays private until it carries the original's protection.
-            fd = sys().openat(folderFd, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
-                              replacesFile ? 0600 : 0666);
+            fd = sys().openat(
+                folderFd, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replacesFile ? 0600 : 0666);
             if (fd >= 0) {
                 std::memcpy(pendingTemporary.name, candidate.constData(), size_t(candidate.size()) + 1);
                 pendingTemporary.folder = folderFd;
@@ -652,10 +654,8 @@ SafeWriteResult safeWriteFile(const QByteArray &path, const QByteArray &contents
     return writer.commit();
 }
 
-SafeFileWriter::SafeFileWriter(const QByteArray &path)
-    : d(new SafeFileWriterPrivate(path))
-{
-}
+SafeFileWriter::SafeFileWriter(const QByteArray &path) : d(new SafeFileWriterPrivate(path))
+{ }
 
 SafeFileWriter::~SafeFileWriter()
 {
@@ -702,8 +702,8 @@ SafeWriteResult SafeFileWriter::open()
     d->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
     d->name = target.mid(slash + 1);
 
-    const bool replaceable = named && !d->name.isEmpty()
-        && (!exists || (S_ISREG(status.st_mode) && status.st_nlink == 1));
+    const bool replaceable
+        = named && !d->name.isEmpty() && (!exists || (S_ISREG(status.st_mode) && status.st_nlink == 1));
     if (replaceable) {
         switch (d->createTemporary(exists)) {
         case SafeFileWriterPrivate::Temporary::Created:

@@ -55,6 +55,6 @@ int main(int argc, char *argv[])
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%lld MB in %.2f s, peak resident memory %ld MB\n", megabytes, double(timer.nsecsElapsed()) / 1e9,
-                usage.ru_maxrss / 1024);
+        usage.ru_maxrss / 1024);
     return 0;
 }

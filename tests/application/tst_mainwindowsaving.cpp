@@ -30,11 +30,9 @@ void fillUp(const QString &fileName)
     QFile filler(fileName);
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) { }
     for (qint64 size = 512; size > 0; size /= 2) {
-        while (filler.write(block.constData(), size) == size) {
-        }
+        while (filler.write(block.constData(), size) == size) { }
     }
 }
 
@@ -95,7 +93,7 @@ QStringList tst_MainWindowSaving::run(const QString &command, const QStringList 
             return modals.transcript + modals.pending;
         }
     }
-    return {QStringLiteral("no action ") + command};
+    return { QStringLiteral("no action ") + command };
 }
 
 void tst_MainWindowSaving::saveRefusedOrFailed_data()
@@ -149,8 +147,8 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     if (hardLinked) {
         QCOMPARE(::link(native(fileName).constData(), native(folder + QStringLiteral("/link")).constData()), 0);
     }
-    QCOMPARE(run(QStringLiteral("&Open..."), {QStringLiteral("file:") + fileName}),
-             QStringList{QStringLiteral("open dialog")});
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + fileName }),
+        QStringList { QStringLiteral("open dialog") });
 
     // More text than fits in the old file's blocks, so that the save needs new space.
     const QString typed = QString(20000, QLatin1Char('t'));
@@ -158,9 +156,9 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     window->findChild<QTextEdit *>()->insertPlainText(typed);
     if (asUser) {
         QCOMPARE(::chmod(native(directory->path()).constData(), 0755), 0);
-        QCOMPARE(::chown(native(fileName).constData(), SaveFixtures::unprivilegedUser(),
-                         SaveFixtures::unprivilegedGroup()),
-                 0);
+        QCOMPARE(
+            ::chown(native(fileName).constData(), SaveFixtures::unprivilegedUser(), SaveFixtures::unprivilegedGroup()),
+            0);
     }
     QCOMPARE(::chmod(native(fileName).constData(), mode_t(fileMode)), 0);
     if (!tmpfs.isEmpty() && !tmpfs.contains("nr_inodes")) {
@@ -179,15 +177,17 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
             user = std::make_unique<SaveFixtures::ActingAsUser>();
             QVERIFY(user->active);
         }
-        transcript = run(QStringLiteral("&Save"), error.isEmpty() ? QStringList() : QStringList{QStringLiteral("Ok")});
+        transcript
+            = run(QStringLiteral("&Save"), error.isEmpty() ? QStringList() : QStringList { QStringLiteral("Ok") });
     }
 
     const bool saved = error.isEmpty();
-    QCOMPARE(transcript, saved ? QStringList()
-                               : QStringList{QStringLiteral("warning: Cannot write file %1:\n%2.").arg(fileName, error)});
+    QCOMPARE(transcript,
+        saved ? QStringList()
+              : QStringList { QStringLiteral("warning: Cannot write file %1:\n%2.").arg(fileName, error) });
     QCOMPARE(window->findChild<QTextEdit *>()->document()->isModified(), !saved);
     QCOMPARE(window->windowHandle()->title(),
-             saved ? QStringLiteral("doc.txt - Application") : QStringLiteral("doc.txt* - Application"));
+        saved ? QStringLiteral("doc.txt - Application") : QStringLiteral("doc.txt* - Application"));
     QVERIFY(TestFiles::read(fileName) == (saved ? typed.toUtf8() : original));
     struct stat status;
     QCOMPARE(::stat(native(fileName).constData(), &status), 0);

@@ -100,13 +100,10 @@ public:
     }
     static Mount bind(const QString &source, const QString &target)
     {
-        return Mount(target, ::mount(native(source).constData(), native(target).constData(), nullptr, MS_BIND, nullptr));
+        return Mount(
+            target, ::mount(native(source).constData(), native(target).constData(), nullptr, MS_BIND, nullptr));
     }
-    Mount(Mount &&other) noexcept
-        : point(other.point), error(other.error)
-    {
-        other.point.clear();
-    }
+    Mount(Mount &&other) noexcept : point(other.point), error(other.error) { other.point.clear(); }
     ~Mount()
     {
         if (!point.isEmpty() && error.isEmpty()) {
@@ -125,8 +122,7 @@ public:
 private:
     Mount(const QString &where, int result)
         : point(where), error(result == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errno)))
-    {
-    }
+    { }
 };
 
 // Every extended attribute of a file, name to value: shows an ACL or a user attribute lost.

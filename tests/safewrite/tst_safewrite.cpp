@@ -81,20 +81,79 @@ struct Setup
     QStringList faults;
     qint64 sizeLimit = 0;
 
-    Setup &named(const QString &value) { name = value; return *this; }
-    Setup &missing() { exists = false; return *this; }
-    Setup &sized(qsizetype value) { oldSize = value; return *this; }
-    Setup &ownedBy(int user, int groupValue) { owner = user; group = groupValue; return *this; }
-    Setup &withMode(int value) { mode = value; return *this; }
-    Setup &withAttribute(const QByteArray &value) { attribute = value; return *this; }
-    Setup &hardLinked() { links = 2; return *this; }
-    Setup &boundOver() { bind = true; return *this; }
-    Setup &inFolder(int modeValue, int groupValue = unchanged) { folderMode = modeValue; folderGroup = groupValue; return *this; }
-    Setup &onTmpfs(const QByteArray &options) { tmpfs = options; return *this; }
-    Setup &savedByUser(int supplementaryGroup = unchanged) { asUser = true; memberOf = supplementaryGroup; return *this; }
-    Setup &savedByRoot() { byRoot = true; return *this; }
-    Setup &withFault(const QString &fault) { faults << fault; return *this; }
-    Setup &underSizeLimit(qint64 bytes) { sizeLimit = bytes; return *this; }
+    Setup &named(const QString &value)
+    {
+        name = value;
+        return *this;
+    }
+    Setup &missing()
+    {
+        exists = false;
+        return *this;
+    }
+    Setup &sized(qsizetype value)
+    {
+        oldSize = value;
+        return *this;
+    }
+    Setup &ownedBy(int user, int groupValue)
+    {
+        owner = user;
+        group = groupValue;
+        return *this;
+    }
+    Setup &withMode(int value)
+    {
+        mode = value;
+        return *this;
+    }
+    Setup &withAttribute(const QByteArray &value)
+    {
+        attribute = value;
+        return *this;
+    }
+    Setup &hardLinked()
+    {
+        links = 2;
+        return *this;
+    }
+    Setup &boundOver()
+    {
+        bind = true;
+        return *this;
+    }
+    Setup &inFolder(int modeValue, int groupValue = unchanged)
+    {
+        folderMode = modeValue;
+        folderGroup = groupValue;
+        return *this;
+    }
+    Setup &onTmpfs(const QByteArray &options)
+    {
+        tmpfs = options;
+        return *this;
+    }
+    Setup &savedByUser(int supplementaryGroup = unchanged)
+    {
+        asUser = true;
+        memberOf = supplementaryGroup;
+        return *this;
+    }
+    Setup &savedByRoot()
+    {
+        byRoot = true;
+        return *this;
+    }
+    Setup &withFault(const QString &fault)
+    {
+        faults << fault;
+        return *this;
+    }
+    Setup &underSizeLimit(qint64 bytes)
+    {
+        sizeLimit = bytes;
+        return *this;
+    }
 
     bool needsRoot() const
     {
@@ -165,8 +224,7 @@ int refusedAttribute(int, const char *, const void *, size_t, int)
 class InjectedFaults
 {
 public:
-    explicit InjectedFaults(const QStringList &faults)
-        : saved(safeWriteSystemCalls)
+    explicit InjectedFaults(const QStringList &faults) : saved(safeWriteSystemCalls)
     {
         for (const QString &fault : faults) {
             if (fault == QStringLiteral("short writes")) {
@@ -209,8 +267,9 @@ class Fixture
 {
 public:
     Fixture(const QTemporaryDir &work, const Setup &setup)
-        : folder(work.filePath(QStringLiteral("folder"))), fileName(folder + QLatin1Char('/') + setup.name),
-          oldContents(numberedLines(setup.oldSize))
+        : folder(work.filePath(QStringLiteral("folder")))
+        , fileName(folder + QLatin1Char('/') + setup.name)
+        , oldContents(numberedLines(setup.oldSize))
     {
         QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
         // The unprivileged user must reach the folder.
@@ -225,7 +284,9 @@ public:
             TestFiles::write(fileName, oldContents);
         }
         if (setup.links > 1) {
-            QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("folder/link"))).constData()), 0);
+            QCOMPARE(
+                ::link(native(fileName).constData(), native(work.filePath(QStringLiteral("folder/link"))).constData()),
+                0);
         }
         if (setup.bind) {
             boundSource = work.filePath(QStringLiteral("source.txt"));
@@ -239,12 +300,13 @@ public:
         if (setup.exists) {
             if (setup.owner != unchanged || setup.group != unchanged) {
                 QCOMPARE(::chown(path.constData(), setup.owner == unchanged ? uid_t(-1) : userId(setup.owner),
-                                 setup.group == unchanged ? gid_t(-1) : groupId(setup.group)),
-                         0);
+                             setup.group == unchanged ? gid_t(-1) : groupId(setup.group)),
+                    0);
             }
             QCOMPARE(::chmod(path.constData(), mode_t(setup.mode)), 0);
             if (setup.attribute == "acl") {
-                if (!SaveFixtures::setAttribute(fileName, "system.posix_acl_access", SaveFixtures::readOnlyAclFor(4321))) {
+                if (!SaveFixtures::setAttribute(
+                        fileName, "system.posix_acl_access", SaveFixtures::readOnlyAclFor(4321))) {
                     QSKIP("this file system keeps no POSIX ACLs");
                 }
             } else if (!setup.attribute.isEmpty()) {
@@ -280,7 +342,7 @@ public:
         if (setup.asUser) {
             user = std::make_unique<SaveFixtures::ActingAsUser>(groups);
             if (!user->active) {
-                return {SafeWriteResult::OpenFailed, QStringLiteral("<could not act as another user>")};
+                return { SafeWriteResult::OpenFailed, QStringLiteral("<could not act as another user>") };
             }
         }
         return safeWriteFile(fileName, contents);
@@ -307,8 +369,9 @@ bool skippedAsImpossible(const Setup &setup)
         return true;
     }
     if ((setup.bind || !setup.tmpfs.isEmpty()) && !privateMountsRefused.isEmpty()) {
-        QTest::qSkip(qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused),
-                     __FILE__, __LINE__);
+        QTest::qSkip(
+            qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused),
+            __FILE__, __LINE__);
         return true;
     }
     return false;
@@ -369,7 +432,7 @@ void tst_SafeWrite::replacesContents()
     const SafeWriteResult result = safeWriteFile(fileName, shortText);
     QVERIFY2(result.ok(), qPrintable(result.errorString));
     QCOMPARE(TestFiles::read(fileName), shortText);
-    QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::entries(work.path()), QStringList { QStringLiteral("a.txt") });
 }
 
 void tst_SafeWrite::createsFileWithDefaultMode()
@@ -420,7 +483,7 @@ void tst_SafeWrite::followsSymlink()
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo(linkToLink).isSymLink());
     QCOMPARE(TestFiles::read(target), shortText);
-    QCOMPARE(TestFiles::entries(work.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::entries(work.filePath(QStringLiteral("real"))), QStringList { QStringLiteral("a.txt") });
 
     // A dangling link gets its target created, as an ordinary open would do.
     const QString dangling = work.filePath(QStringLiteral("dangling.txt"));
@@ -464,7 +527,7 @@ void tst_SafeWrite::openFailures()
     const SafeWriteResult result = safeWriteFile(work.filePath(relativeName), longText);
     QCOMPARE(result.status, SafeWriteResult::OpenFailed);
     QCOMPARE(result.errorString, error);
-    QCOMPARE(TestFiles::entries(work.path()), (QStringList{QStringLiteral("folder"), QStringLiteral("plain")}));
+    QCOMPARE(TestFiles::entries(work.path()), (QStringList { QStringLiteral("folder"), QStringLiteral("plain") }));
     QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("plain"))), shortText);
 }
 
@@ -481,7 +544,7 @@ void tst_SafeWrite::failedWriteKeepsOriginal()
     QCOMPARE(result.status, SafeWriteResult::WriteFailed);
     QCOMPARE(result.errorString, QStringLiteral("File too large"));
     QCOMPARE(TestFiles::read(fileName), shortText);
-    QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::entries(work.path()), QStringList { QStringLiteral("a.txt") });
 }
 
 void tst_SafeWrite::failedInPlaceWriteIsReported()
@@ -490,8 +553,8 @@ void tst_SafeWrite::failedInPlaceWriteIsReported()
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
     TestFiles::write(fileName, shortText);
     QCOMPARE(::link(QFile::encodeName(fileName).constData(),
-                    QFile::encodeName(work.filePath(QStringLiteral("b.txt"))).constData()),
-             0);
+                 QFile::encodeName(work.filePath(QStringLiteral("b.txt"))).constData()),
+        0);
     SafeWriteResult result;
     {
         const TestFiles::FileSizeLimit limit(4096);
@@ -596,8 +659,7 @@ void tst_SafeWrite::keepsIdentity_data()
         << Setup().ownedBy(unprivileged, unprivileged).withAttribute("acl").savedByUser() << false;
     QTest::newRow("user attribute") << Setup().withAttribute("user.comment") << false;
     QTest::newRow("name of 250 bytes") << Setup().named(QString(250, QLatin1Char('n'))) << false;
-    QTest::newRow("name of 255 bytes, several in a character")
-        << Setup().named(QString(85, QChar(0x20AC))) << false;
+    QTest::newRow("name of 255 bytes, several in a character") << Setup().named(QString(85, QChar(0x20AC))) << false;
 
     QTest::newRow("group-writable file of another owner, saved by a group member")
         << Setup().ownedBy(4321, 4322).withMode(0664).savedByUser(4322) << true;
@@ -610,8 +672,7 @@ void tst_SafeWrite::keepsIdentity_data()
     QTest::newRow("attribute that may not be given")
         << Setup().withAttribute("user.comment").withFault(QStringLiteral("attribute refused")) << true;
     QTest::newRow("bind-mounted file") << Setup().boundOver() << true;
-    QTest::newRow("rename to another file system refused")
-        << Setup().withFault(QStringLiteral("rename EXDEV")) << true;
+    QTest::newRow("rename to another file system refused") << Setup().withFault(QStringLiteral("rename EXDEV")) << true;
     QTest::newRow("rename refused in a sticky folder")
         << Setup().inFolder(01777).withFault(QStringLiteral("rename EPERM")) << true;
 }
@@ -667,9 +728,8 @@ void tst_SafeWrite::failureLeavesFileWhole_data()
         << Setup().onTmpfs("size=1m,nr_inodes=2") << noSpace << false;
     QTest::newRow("full disk") << Setup().onTmpfs(smallDisk) << noSpace << false;
     QTest::newRow("full disk, hard-linked file") << Setup().onTmpfs(smallDisk).hardLinked() << noSpace << false;
-    QTest::newRow("full disk, hard-linked file, no fallocate")
-        << Setup().onTmpfs(smallDisk).hardLinked().withFault(QStringLiteral("fallocate unsupported")) << noSpace
-        << false;
+    QTest::newRow("full disk, hard-linked file, no fallocate") << Setup().onTmpfs(smallDisk).hardLinked().withFault(
+        QStringLiteral("fallocate unsupported")) << noSpace << false;
     QTest::newRow("full disk after a refused rename")
         << Setup().onTmpfs("size=512k").withFault(QStringLiteral("rename EBUSY")) << noSpace << false;
     QTest::newRow("failing fsync") << Setup().withFault(QStringLiteral("fsync fails")) << ioError << false;
@@ -713,8 +773,8 @@ void tst_SafeWrite::shortWritesResumed_data()
     const QString shortWrites = QStringLiteral("short writes");
     QTest::newRow("replaced by rename") << Setup().withFault(shortWrites) << qsizetype(100000);
     QTest::newRow("in place, growing") << Setup().hardLinked().withFault(shortWrites) << qsizetype(100000);
-    QTest::newRow("in place, shrinking")
-        << Setup().sized(100000).hardLinked().withFault(shortWrites) << qsizetype(5000);
+    QTest::newRow("in place, shrinking") << Setup().sized(100000).hardLinked().withFault(shortWrites)
+                                         << qsizetype(5000);
     QTest::newRow("in place after a refused rename")
         << Setup().withFault(shortWrites).withFault(QStringLiteral("rename EBUSY")) << qsizetype(100000);
 }
@@ -849,7 +909,7 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary()
     QCOMPARE(::write(proceed[1], &byte, 1), ssize_t(1));
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    for (const int fd : {ready[0], ready[1], proceed[0], proceed[1]}) {
+    for (const int fd : { ready[0], ready[1], proceed[0], proceed[1] }) {
         ::close(fd);
     }
 
@@ -862,7 +922,7 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary()
         QCOMPARE(WTERMSIG(status), signalNumber);
         QCOMPARE(TestFiles::read(fileName), shortText);
     }
-    QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::entries(work.path()), QStringList { QStringLiteral("a.txt") });
 }
 
 // The same call makes a write past the file-size limit fail and be reported, where SIGXFSZ
@@ -889,7 +949,7 @@ void tst_SafeWrite::fileSizeSignalIgnored()
     QVERIFY2(WIFEXITED(status), WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "stopped");
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(TestFiles::read(fileName), shortText);
-    QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(TestFiles::entries(work.path()), QStringList { QStringLiteral("a.txt") });
 }
 
 QTEST_GUILESS_MAIN(tst_SafeWrite)

@@ -46,7 +46,7 @@ inline QStringList commandLine(const QStringList &arguments, const Options &opti
     script += options.asUnprivilegedUser
         ? QStringLiteral("exec setpriv --reuid=nobody --regid=nogroup --clear-groups \"$0\" \"$@\"")
         : QStringLiteral("exec \"$0\" \"$@\"");
-    return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, program()} + arguments;
+    return QStringList { QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, program() } + arguments;
 }
 
 inline Run finish(QProcess &process)

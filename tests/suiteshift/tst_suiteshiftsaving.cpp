@@ -42,11 +42,9 @@ void fillUp(const QString &fileName)
     QFile filler(fileName);
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) { }
     for (qint64 size = 512; size > 0; size /= 2) {
-        while (filler.write(block.constData(), size) == size) {
-        }
+        while (filler.write(block.constData(), size) == size) { }
     }
 }
 
@@ -95,9 +93,8 @@ void tst_SuiteshiftSaving::failedSaveIsReported_data()
         << 0644 << false << 4 << QByteArray() << false << writeFailed + "File too large\n";
     QTest::newRow("hard-linked file, size limit")
         << 0644 << false << 4 << QByteArray() << true << writeFailed + "File too large\n";
-    QTest::newRow("full disk, no room for a temporary file")
-        << 0644 << false << 0 << QByteArray("size=1m,nr_inodes=3") << false
-        << writeFailed + "No space left on device\n";
+    QTest::newRow("full disk, no room for a temporary file") << 0644 << false << 0 << QByteArray("size=1m,nr_inodes=3")
+                                                             << false << writeFailed + "No space left on device\n";
     QTest::newRow("hard-linked file, full disk")
         << 0644 << false << 0 << QByteArray("size=256k") << true << writeFailed + "No space left on device\n";
 }
@@ -133,9 +130,9 @@ void tst_SuiteshiftSaving::failedSaveIsReported()
         QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("link"))).constData()), 0);
     }
     if (asUser) {
-        QCOMPARE(::chown(native(fileName).constData(), SaveFixtures::unprivilegedUser(),
-                         SaveFixtures::unprivilegedGroup()),
-                 0);
+        QCOMPARE(
+            ::chown(native(fileName).constData(), SaveFixtures::unprivilegedUser(), SaveFixtures::unprivilegedGroup()),
+            0);
     }
     QCOMPARE(::chmod(native(fileName).constData(), mode_t(fileMode)), 0);
     if (!tmpfs.isEmpty() && !tmpfs.contains("nr_inodes")) {
@@ -147,7 +144,7 @@ void tst_SuiteshiftSaving::failedSaveIsReported()
     options.fileSizeLimitBlocks = sizeLimitBlocks;
     options.fileSizeSignalIgnored = false;
     options.asUnprivilegedUser = asUser;
-    const Run run = ToolRun::runTool(work.path(), {QStringLiteral("big.cpp"), QStringLiteral("after.cpp")}, options);
+    const Run run = ToolRun::runTool(work.path(), { QStringLiteral("big.cpp"), QStringLiteral("after.cpp") }, options);
     QCOMPARE(run.err, "big.cpp: 5000 changes made.\n" + message);
     QVERIFY2(ToolRun::abortedOnMessage(run), qPrintable(QString::number(run.exitCode)));
     QVERIFY(TestFiles::read(fileName) == original);
@@ -189,7 +186,7 @@ void tst_SuiteshiftSaving::terminatingSignalLeavesNoTemporary()
     int temporaries = 0;
     alignas(inotify_event) char events[4096];
     while (temporaries < 10) {
-        pollfd ready = {watch, POLLIN, 0};
+        pollfd ready = { watch, POLLIN, 0 };
         if (::poll(&ready, 1, 10000) != 1) {
             break;
         }
