@@ -156,6 +156,9 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     window->findChild<QTextEdit *>()->insertPlainText(typed);
     if (asUser) {
         QCOMPARE(::chmod(native(directory->path()).constData(), 0755), 0);
+        if (!SaveFixtures::reachableByUnprivilegedUser(folder)) {
+            QSKIP("the unprivileged user cannot reach the temporary folder");
+        }
         QCOMPARE(
             ::chown(native(fileName).constData(), SaveFixtures::unprivilegedUser(), SaveFixtures::unprivilegedGroup()),
             0);

@@ -76,6 +76,14 @@ private:
     int savedGroupCount = -1;
 };
 
+// Whether the unprivileged user may reach into the folder: a private TMPDIR or build folder
+// keeps it out, and the rows that need it are then skipped.
+inline bool reachableByUnprivilegedUser(const QString &folder)
+{
+    const ActingAsUser user;
+    return user.active && ::access(native(folder).constData(), X_OK) == 0;
+}
+
 /*
  * Gives this process (its main thread, and every program it starts from there) mounts of its
  * own, so that a test may mount a small file system or bind a file without touching the

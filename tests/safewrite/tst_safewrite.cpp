@@ -274,6 +274,9 @@ public:
         QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
         // The unprivileged user must reach the folder.
         QCOMPARE(::chmod(native(work.path()).constData(), 0755), 0);
+        if (setup.asUser && !SaveFixtures::reachableByUnprivilegedUser(work.path())) {
+            QSKIP("the unprivileged user cannot reach the temporary folder");
+        }
         if (!setup.tmpfs.isEmpty()) {
             mounts.push_back(SaveFixtures::Mount::tmpfs(folder, setup.tmpfs));
             if (!mounts.back().ok()) {

@@ -25,6 +25,7 @@ struct Options
     int fileSizeLimitBlocks = 0; // as the shell's ulimit -f counts them
     bool fileSizeSignalIgnored = true; // with a limit: whether SIGXFSZ is ignored beforehand
     bool asUnprivilegedUser = false; // through setpriv, as nobody:nogroup without other groups
+    QString program; // a copy of the tool to run instead of the built one
 };
 
 inline QString program()
@@ -46,7 +47,8 @@ inline QStringList commandLine(const QStringList &arguments, const Options &opti
     script += options.asUnprivilegedUser
         ? QStringLiteral("exec setpriv --reuid=nobody --regid=nogroup --clear-groups \"$0\" \"$@\"")
         : QStringLiteral("exec \"$0\" \"$@\"");
-    return QStringList { QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, program() } + arguments;
+    const QString tool = options.program.isEmpty() ? program() : options.program;
+    return QStringList { QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, tool } + arguments;
 }
 
 inline Run finish(QProcess &process)

@@ -138,12 +138,22 @@ void tst_SuiteshiftSaving::failedSaveIsReported()
     if (!tmpfs.isEmpty() && !tmpfs.contains("nr_inodes")) {
         fillUp(work.filePath(QStringLiteral("filler")));
     }
+    QString program;
+    if (asUser) {
+        // The built program may sit where the unprivileged user cannot reach it.
+        program = work.filePath(QStringLiteral("suiteshift"));
+        QVERIFY(QFile::copy(ToolRun::program(), program));
+        if (!SaveFixtures::reachableByUnprivilegedUser(work.path())) {
+            QSKIP("the unprivileged user cannot reach the temporary folder");
+        }
+    }
     const QStringList entries = TestFiles::entries(work.path());
 
     ToolRun::Options options;
     options.fileSizeLimitBlocks = sizeLimitBlocks;
     options.fileSizeSignalIgnored = false;
     options.asUnprivilegedUser = asUser;
+    options.program = program;
     const Run run = ToolRun::runTool(work.path(), { QStringLiteral("big.cpp"), QStringLiteral("after.cpp") }, options);
     QCOMPARE(run.err, "big.cpp: 5000 changes made.\n" + message);
     QVERIFY2(ToolRun::abortedOnMessage(run), qPrintable(QString::number(run.exitCode)));
