@@ -283,7 +283,7 @@ QByteArray summaryLine(const char *argument, qint64 changedLines)
     char count[48];
     std::snprintf(count, sizeof(count), ": %lld change%s made.", static_cast<long long>(changedLines),
                   changedLines == 1 ? "" : "s");
-    return QByteArray(argument) + count;
+    return QByteArray(argument).append(count);
 }
 
 qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArray *newContents, QByteArray *listing)
