@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -271,8 +272,8 @@ bool migrateLine(const RewriteRules &rules, std::string_view line, std::string &
 void appendListingBlock(std::string &listing, qint64 lineNumber, std::string_view oldLine, std::string_view newLine)
 {
     char number[24];
-    const int length = std::snprintf(number, sizeof(number), "%lld", static_cast<long long>(lineNumber));
-    listing.append(number, std::size_t(length)).append(1, 'c').append(number, std::size_t(length)).append("\n<");
+    const std::size_t length = std::size_t(std::to_chars(number, number + sizeof(number), lineNumber).ptr - number);
+    listing.append(number, length).append(1, 'c').append(number, length).append("\n<");
     appendLocal8Bit(listing, oldLine);
     listing.append("---\n>");
     appendLocal8Bit(listing, newLine);
