@@ -36,10 +36,12 @@ bool isAscii(std::string_view text)
     return bits < 0x80;
 }
 
-void appendLocal8Bit(std::string &out, std::string_view latin1)
+// Hands the Latin-1 text to sink in the local 8-bit encoding.
+template<typename Sink>
+void toLocal8Bit(std::string_view latin1, Sink &&sink)
 {
     if (isAscii(latin1)) {
-        out.append(latin1);
+        sink(latin1);
         return;
     }
     // One Latin-1 character is one byte, so the text converts piece by piece, and the pieces
@@ -48,8 +50,27 @@ void appendLocal8Bit(std::string &out, std::string_view latin1)
     for (std::size_t at = 0; at < latin1.size(); at += pieceSize) {
         const std::size_t size = std::min(pieceSize, latin1.size() - at);
         const QByteArray local = QString::fromLatin1(latin1.data() + at, qsizetype(size)).toLocal8Bit();
-        out.append(local.constData(), std::size_t(local.size()));
+        sink(std::string_view(local.constData(), std::size_t(local.size())));
     }
+}
+
+// Hands the listing block of a changed line to sink in pieces, so that a long line is not
+// copied whole once more.
+template<typename Sink>
+void listingBlock(qint64 lineNumber, std::string_view oldLine, std::string_view newLine, Sink &&sink)
+{
+    char header[56];
+    char *end = std::to_chars(header, header + 24, lineNumber).ptr;
+    const std::size_t numberLength = std::size_t(end - header);
+    *end++ = 'c';
+    std::memcpy(end, header, numberLength);
+    end += numberLength;
+    *end++ = '\n';
+    *end++ = '<';
+    sink(std::string_view(header, std::size_t(end - header)));
+    toLocal8Bit(oldLine, sink);
+    sink(std::string_view("---\n>"));
+    toLocal8Bit(newLine, sink);
 }
 
 [[noreturn]] void standardOutputFailed(int errorCode)
@@ -106,7 +127,6 @@ void listFile(int fd, const char *argument, const RewriteRules &rules)
     LineCounts counts;
     std::string_view line;
     std::string newLine;
-    std::string block;
     for (;;) {
         const LineReader::Status status = reader.next(line);
         if (status == LineReader::End) {
@@ -116,9 +136,7 @@ void listFile(int fd, const char *argument, const RewriteRules &rules)
             readFailed(argument, reader.errorCode());
         }
         if (migrateLine(rules, line, newLine, counts)) {
-            block.clear();
-            appendListingBlock(block, counts.lineNumber, line, newLine);
-            writeStandardOutput(block);
+            listingBlock(counts.lineNumber, line, newLine, writeStandardOutput);
         }
     }
     ::close(fd);
@@ -269,16 +287,6 @@ bool migrateLine(const RewriteRules &rules, std::string_view line, std::string &
     return true;
 }
 
-void appendListingBlock(std::string &listing, qint64 lineNumber, std::string_view oldLine, std::string_view newLine)
-{
-    char number[24];
-    const std::size_t length = std::size_t(std::to_chars(number, number + sizeof(number), lineNumber).ptr - number);
-    listing.append(number, length).append(1, 'c').append(number, length).append("\n<");
-    appendLocal8Bit(listing, oldLine);
-    listing.append("---\n>");
-    appendLocal8Bit(listing, newLine);
-}
-
 QByteArray summaryLine(const char *argument, qint64 changedLines)
 {
     char count[48];
@@ -303,7 +311,6 @@ qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArra
     LineReader reader(input.constData(), std::size_t(input.size()));
     std::string_view line;
     std::string newLine;
-    std::string block;
     while (reader.next(line) == LineReader::Line) {
         if (!migrateLine(rules, line, newLine, counts)) {
             if (newContents) {
@@ -312,9 +319,9 @@ qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArra
             continue;
         }
         if (listing) {
-            block.clear();
-            appendListingBlock(block, counts.lineNumber, line, newLine);
-            listing->append(block.data(), qsizetype(block.size()));
+            listingBlock(counts.lineNumber, line, newLine, [&](std::string_view piece) {
+                listing->append(piece.data(), qsizetype(piece.size()));
+            });
         }
         if (newContents) {
             newContents->append(newLine.data(), qsizetype(newLine.size()));

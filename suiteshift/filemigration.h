@@ -20,11 +20,6 @@ struct LineCounts
 // it. Returns whether they changed it; then newLine holds the new text and it is counted.
 bool migrateLine(const RewriteRules &rules, std::string_view line, std::string &newLine, LineCounts &counts);
 
-// Appends the listing block of a changed line: "<n>c<n>", the old line behind "<", "---", the
-// new line behind ">", the lines converted from Latin-1 to the local 8-bit encoding.
-void appendListingBlock(std::string &listing, qint64 lineNumber, std::string_view oldLine,
-                        std::string_view newLine);
-
 // The rewrite mode's report on a file: "a.cpp: 2 changes made.", no line break.
 QByteArray summaryLine(const char *argument, qint64 changedLines);
 
@@ -34,7 +29,8 @@ QByteArray summaryLine(const char *argument, qint64 changedLines);
  *
  * With newContents, it receives the whole new text: every line, changed or not, in file order,
  * each ending in "\n" where the line read had a line end. With listing, it receives one block
- * for each changed line. Returns how many lines changed.
+ * for each changed line: "<n>c<n>", the old line behind "<", "---", the new line behind ">",
+ * the lines converted from Latin-1 to the local 8-bit encoding. Returns how many lines changed.
  */
 qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArray *newContents,
                    QByteArray *listing);

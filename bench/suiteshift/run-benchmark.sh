@@ -143,18 +143,23 @@ fi
 echo "=== large files"
 rm -rf "$work/files" "$work/hostile" "$work/hostile-pristine"
 cd "$work"
-for _ in $(seq 50); do cat "$work/large.cpp"; done > big.cpp
-head -c 1024 "$work/large.cpp" > small.cpp
+# Both from the corpus as generated: large.cpp has been rewritten by now.
+for _ in $(seq 50); do cat "$work"/pristine/*; done > big.cpp
+cat "$work"/pristine/* | head -c 1024 > small.cpp
 big=$(wc -c < big.cpp)
+# Peak memory and time of one run; for a rewrite, with its summary line.
 timed_peak() {
-    local start end kilobytes
+    local start end
     start=$(date +%s%N)
-    kilobytes=$(peak "$@")
+    /usr/bin/time -o "$work/time" -f %M "$@" >/dev/null 2>"$work/stderr" || true
     end=$(date +%s%N)
-    awk -v k="$kilobytes" -v ns="$((end - start))" 'BEGIN { printf "%d KB in %.1f s", k, ns / 1e9 }'
+    awk -v k="$(tail -1 "$work/time")" -v ns="$((end - start))" 'BEGIN { printf "%d KB in %.1f s", k, ns / 1e9 }'
+    if [ "$2" != -diff ] && [ -s "$work/stderr" ]; then
+        printf ' (%s)' "$(sed 's/.*: //' "$work/stderr" | tail -1)"
+    fi
 }
-echo "1 KB file:           -diff $(timed_peak "$tool" -diff small.cpp), rewrite $(timed_peak "$tool" small.cpp)"
-echo "$(megabytes_of "$big") MB file:  -diff $(timed_peak "$tool" -diff big.cpp), rewrite $(timed_peak "$tool" big.cpp)"
+echo "1 KB file:       -diff $(timed_peak "$tool" -diff small.cpp), rewrite $(timed_peak "$tool" small.cpp)"
+echo "$(megabytes_of "$big") MB file: -diff $(timed_peak "$tool" -diff big.cpp), rewrite $(timed_peak "$tool" big.cpp)"
 rm -f big.cpp
 
 head -c 2500000000 /dev/zero | tr '\0' '\n' > lines.cpp

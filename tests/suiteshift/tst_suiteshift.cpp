@@ -182,6 +182,7 @@ private slots:
     void listingToFullOutput();
     void streamedLikeInMemory_data();
     void streamedLikeInMemory();
+    void longLineInLocalEncoding();
     void lineReader_data();
     void lineReader();
     void wideCounters_data();
@@ -585,6 +586,23 @@ void tst_Suiteshift::streamedLikeInMemory()
     QCOMPARE(rewrite.err, summaryLine("input.cpp", changes) + '\n');
     QVERIFY(TestFiles::read(fileName) == (changes > 0 ? expectedContents : input));
     QCOMPARE(TestFiles::entries(work.path()), QStringList{QStringLiteral("input.cpp")});
+}
+
+// The listing converts long lines in pieces; together they must be the whole line converted.
+void tst_Suiteshift::longLineInLocalEncoding()
+{
+    QByteArray oldLine;
+    for (int index = 0; oldLine.size() < (5 << 20) / 2; ++index) {
+        oldLine += char(0xa0 + index % 0x60);
+    }
+    oldLine += " VERIFY(ok);\n";
+    QTemporaryDir work;
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), "x\n" + oldLine);
+    const Run run = runTool(work.path(), {QStringLiteral("-diff"), QStringLiteral("a.cpp")});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray newLine = QByteArray(oldLine).replace(" VERIFY", " QVERIFY");
+    QVERIFY(run.out == "diff a.cpp\n2c2\n<" + QString::fromLatin1(oldLine).toLocal8Bit() + "---\n>"
+                           + QString::fromLatin1(newLine).toLocal8Bit());
 }
 
 // Lines split from a file through buffers of every small size are the lines of the text,
