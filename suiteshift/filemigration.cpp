@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -29,11 +30,18 @@ constexpr std::size_t heldBeginningLimit = std::size_t(1) << 20;
 
 bool isAscii(std::string_view text)
 {
-    unsigned char bits = 0;
-    for (const char c : text) {
-        bits |= static_cast<unsigned char>(c);
+    // Eight bytes at a time: the listing checks every changed line, both old and new.
+    std::uint64_t bits = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        bits |= word;
     }
-    return bits < 0x80;
+    for (; at < text.size(); ++at) {
+        bits |= static_cast<unsigned char>(text[at]);
+    }
+    return (bits & 0x8080808080808080u) == 0;
 }
 
 // Hands the Latin-1 text to sink in the local 8-bit encoding.

@@ -145,7 +145,8 @@ rm -rf "$work/files" "$work/hostile" "$work/hostile-pristine"
 cd "$work"
 # Both from the corpus as generated: large.cpp has been rewritten by now.
 for _ in $(seq 50); do cat "$work"/pristine/*; done > big.cpp
-cat "$work"/pristine/* | head -c 1024 > small.cpp
+pristine_files=("$work"/pristine/*)
+head -c 1024 "${pristine_files[0]}" > small.cpp
 big=$(wc -c < big.cpp)
 # Peak memory and time of one run; for a rewrite, with its summary line.
 timed_peak() {
