@@ -1,17 +1,17 @@
 #include "filemigration.h"
+#include "messages.h"
 #include "rewriterules.h"
 #include "safewrite.h"
 
-#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstdlib>
 
 [[noreturn]] static void printHelp(char *argv[])
 {
-    qDebug("Usage: %s [-diff] FILES", argv[0] ? argv[0] : "suiteshift");
-    qDebug("updates files from QtTestLib 2.x to QTestLib 4.1");
-    qDebug("\noptions:\n    -diff   Don't write any changes, output differences instead.");
+    printMessage("Usage: %s [-diff] FILES", argv[0] ? argv[0] : "suiteshift");
+    printMessage("updates files from QtTestLib 2.x to QTestLib 4.1");
+    printMessage("\noptions:\n    -diff   Don't write any changes, output differences instead.");
     std::exit(2);
 }
 
@@ -27,13 +27,14 @@ int main(int argc, char *argv[])
     }
     if (argv[1][0] == '-') {
         if (qstrcmp(argv[1], "-diff") != 0) {
-            qDebug("Unknown option: %s\n", argv[1]);
+            printMessage("Unknown option: %s\n", argv[1]);
             printHelp(argv);
         }
         printDiff = true;
         i = 2;
     }
 
+    // SIGPIPE keeps its default: a listing piped into a reader that has gone ends the run.
     const RewriteRules rules;
     for (; i < argc; ++i) {
         migrateFile(argv[i], printDiff, rules);

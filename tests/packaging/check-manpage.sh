@@ -39,11 +39,12 @@ tags() {
                       inside && /^@/ { line = substr($0, 8); sub(/  .*/, "", line); print line }' page.txt
 }
 
-# Runs the program as a user would, by its name, and records status and standard error.
+# Runs the program as a user would, by its name, and records status and standard error;
+# standard output goes to stdout.txt, or to the file named by output.
 run() {
     set +e
     # The braces keep the shell's own note on a killed child out of the log.
-    { (exec -a suiteshift "$program" "$@") >stdout.txt 2>stderr.txt; status=$?; } 2>/dev/null
+    { (exec -a suiteshift "$program" "$@") >"${output:-stdout.txt}" 2>stderr.txt; status=$?; } 2>/dev/null
     set -e
     observed+=("$status")
 }
@@ -93,6 +94,11 @@ documented "$(tail -n 1 stderr.txt)"
 mkdir folder
 run folder
 documented "$(tail -n 1 stderr.txt)"
+if [ -w /dev/full ]; then
+    : >empty.cpp
+    output=/dev/full run -diff empty.cpp
+    documented "$(tail -n 1 stderr.txt)"
+fi
 
 # EXIT STATUS names exactly the statuses seen.
 [ "$(tags 'EXIT STATUS' | sort -u)" = "$(printf '%s\n' "${observed[@]}" | sort -u)" ] ||
