@@ -198,6 +198,16 @@ private:
     std::string buffer;
 };
 
+void endOnSaveFailure(const char *argument, const SafeWriteResult &result)
+{
+    if (result.status == SafeWriteResult::OpenFailed) {
+        fatalMessage("Unable to open file '%s' for writing: %s", argument, qPrintable(result.errorString));
+    }
+    if (result.status == SafeWriteResult::WriteFailed) {
+        fatalMessage("Unable to write file '%s': %s", argument, qPrintable(result.errorString));
+    }
+}
+
 void rewriteFile(int fd, bool regular, const char *argument, const RewriteRules &rules)
 {
     LineReader reader(fd);
@@ -271,16 +281,9 @@ void rewriteFile(int fd, bool regular, const char *argument, const RewriteRules 
     newText.flush();
 
     printMessage("%s", summaryLine(argument, counts.changedLines).constData());
-    if (!opened.ok()) {
-        fatalMessage("Unable to open file '%s' for writing: %s", argument, qPrintable(opened.errorString));
-    }
-    const SafeWriteResult committed = writer.commit();
-    if (committed.status == SafeWriteResult::OpenFailed) {
-        fatalMessage("Unable to open file '%s' for writing: %s", argument, qPrintable(committed.errorString));
-    }
-    if (committed.status == SafeWriteResult::WriteFailed) {
-        fatalMessage("Unable to write file '%s': %s", argument, qPrintable(committed.errorString));
-    }
+    // open() fails with WriteFailed too: a temporary file that cannot be made on a full disk
+    // is a failed write, not a refusal of the file.
+    endOnSaveFailure(argument, opened.ok() ? writer.commit() : opened);
 }
 
 } // namespace

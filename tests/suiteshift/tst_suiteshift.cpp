@@ -11,6 +11,7 @@
 #include "linereader.h"
 #include "rewriterules.h"
 #include "testfiles.h"
+#include "suiteshift/toolrun.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,43 +20,9 @@
 namespace
 {
 
-struct Run
-{
-    QByteArray out;
-    QByteArray err;
-    int exitCode = -1;
-    bool crashed = false;
-};
-
-Run finish(QProcess &process)
-{
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        qWarning("suiteshift did not finish");
-    }
-    Run run;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    run.crashed = process.exitStatus() == QProcess::CrashExit;
-    run.exitCode = process.exitCode();
-    return run;
-}
-
-// Runs the program in the given directory; with a file-size limit, through a shell that
-// ignores SIGXFSZ so that a write past the limit fails instead of killing the program.
-Run runTool(const QString &directory, const QStringList &arguments, int fileSizeLimitBlocks = 0)
-{
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    const QString program = QStringLiteral(SUITESHIFT_PATH);
-    if (fileSizeLimitBlocks > 0) {
-        const QString script = QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeLimitBlocks);
-        process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, program} + arguments);
-    } else {
-        process.start(program, arguments);
-    }
-    return finish(process);
-}
+using ToolRun::fatalEnd;
+using ToolRun::Run;
+using ToolRun::runTool;
 
 // The same with standard output going to a file.
 Run runToolInto(const QString &outputFile, const QString &directory, const QStringList &arguments)
@@ -64,7 +31,8 @@ Run runToolInto(const QString &outputFile, const QString &directory, const QStri
     process.setWorkingDirectory(directory);
     process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(SUITESHIFT_PATH), arguments);
-    return finish(process);
+    process.closeWriteChannel();
+    return ToolRun::finish(process);
 }
 
 // The same with arguments that are bytes, not text: a shell makes them from printf escapes,
@@ -82,22 +50,17 @@ Run runToolWithBytes(const QString &directory, const QList<QByteArray> &argument
     QProcess process;
     process.setWorkingDirectory(directory);
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(SUITESHIFT_PATH)});
-    return finish(process);
+    process.closeWriteChannel();
+    return ToolRun::finish(process);
 }
 
 // Runs the program as an unprivileged user when the test runs as root, where permission
 // bits do not bite.
 Run runToolUnprivileged(const QString &directory, const QStringList &arguments)
 {
-    if (::geteuid() != 0) {
-        return runTool(directory, arguments);
-    }
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                         QStringLiteral("--clear-groups"), QStringLiteral(SUITESHIFT_PATH)}
-                                                 + arguments);
-    return finish(process);
+    ToolRun::Options options;
+    options.asUnprivilegedUser = ::geteuid() == 0;
+    return runTool(directory, arguments, options);
 }
 
 // Files whose names are bytes that need not be valid in any encoding.
@@ -133,12 +96,6 @@ QByteArray unchangedLines(int size, const char *lineEnd = "\n")
         lines += "    int value" + QByteArray::number(index) + " = compute(index);" + lineEnd;
     }
     return lines;
-}
-
-bool fatalEnd(const Run &run)
-{
-    // qFatal aborts; a shell between reports that as status 128 + SIGABRT.
-    return run.crashed || run.exitCode == 134;
 }
 
 const QByteArray usage = "Usage: " SUITESHIFT_PATH " [-diff] FILES\n"
