@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         }
 
-        const QString origLine = QString::fromLatin1(bytes);
+        const QString origLine = QString::fromLatin1(bytes.constData(), bytes.size());
         QString plain = origLine;
         reference.rewriteLine(plain);
         std::string newLine;
@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (changes != expectedChanges || contents != expectedContents || listing != expectedListing) {
         std::fprintf(stderr, "migrateText() reports %lld changes, the QRegExp chain %lld\n",
                      static_cast<long long>(changes), static_cast<long long>(expectedChanges));
-        mismatch("migrateText()", 0, QString::fromLatin1(expectedContents), QString::fromLatin1(contents));
+        mismatch("migrateText()", 0, QString::fromLatin1(expectedContents.constData(), expectedContents.size()),
+                 QString::fromLatin1(contents.constData(), contents.size()));
     }
     return 0;
 }

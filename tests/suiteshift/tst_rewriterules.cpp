@@ -47,17 +47,19 @@ QString tst_RewriteRules::differenceFromReference(const QByteArray &line) const
     if (!matches.empty()) {
         return QString::fromStdString(matches);
     }
-    QString expected = QString::fromLatin1(line);
+    // Qt 5's fromLatin1(QByteArray) stops at a NUL byte.
+    const QString text = QString::fromLatin1(line.constData(), line.size());
+    QString expected = text;
     reference.rewriteLine(expected);
     std::string newLine;
     const bool changed = rules.rewriteLine(view(line), newLine);
-    const QString actual = changed ? QString::fromLatin1(newLine.data(), qsizetype(newLine.size())) : QString::fromLatin1(line);
-    if (actual != expected || changed != (expected != QString::fromLatin1(line))) {
+    const QString actual = changed ? QString::fromLatin1(newLine.data(), qsizetype(newLine.size())) : text;
+    if (actual != expected || changed != (expected != text)) {
         return QStringLiteral("line %1: QRegExp chain %2, rules %3 (changed: %4)")
-            .arg(QString::fromLatin1(line), expected, actual, changed ? QStringLiteral("yes") : QStringLiteral("no"));
+            .arg(text, expected, actual, changed ? QStringLiteral("yes") : QStringLiteral("no"));
     }
     if (changed && !RewriteRules::mayChange(line.constData(), line.size())) {
-        return QStringLiteral("line %1 changed although no rule may touch it").arg(QString::fromLatin1(line));
+        return QStringLiteral("line %1 changed although no rule may touch it").arg(text);
     }
     return QString();
 }
