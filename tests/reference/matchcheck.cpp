@@ -53,7 +53,7 @@ std::string compare(const char *what, const QRegExp &pattern, const Finder &find
         const QByteArray cap2 = rx.captureCount() >= 2 ? rx.cap(2).toLatin1() : QByteArray();
         const std::string_view group1 = found ? match.group(line, 1) : std::string_view();
         const std::string_view group2 = found && rx.captureCount() >= 2 ? match.group(line, 2) : std::string_view();
-        const std::string wanted = describe(expected, std::size_t(position), std::size_t(position + rx.matchedLength()),
+        const std::string wanted = describe(expected, std::size_t(position), std::size_t(position) + std::size_t(rx.matchedLength()),
                                             std::string_view(cap1.constData(), std::size_t(cap1.size())),
                                             std::string_view(cap2.constData(), std::size_t(cap2.size())));
         const std::string got = describe(found, match.begin, match.end, group1, group2);
