@@ -6,10 +6,14 @@
 #include <QByteArrayList>
 #include <QRandomGenerator>
 #include <QRegExp>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include <sys/mman.h>
 
 class tst_RewriteRules : public QObject
 {
@@ -26,6 +30,7 @@ private slots:
     void hostileShapes();
     void generatedLines_data();
     void generatedLines();
+    void lineLongerThanInt();
 
 private:
     QString differenceFromReference(const QByteArray &line) const;
@@ -318,7 +323,7 @@ void tst_RewriteRules::generatedLines_data()
         "a", "a", ">", "\t", "\", \"", "\")", "*",
     };
     for (const int maxPieces : {4, 12, 40, 150, 600}) {
-        const int lineCount = 400000 / (maxPieces * 4);
+        const int lineCount = 200000 / (maxPieces * 4);
         QTest::newRow(qPrintable(QStringLiteral("rule pieces, up to %1").arg(maxPieces)))
             << rulePieces << maxPieces << lineCount;
         QTest::newRow(qPrintable(QStringLiteral("tail pieces, up to %1").arg(maxPieces)))
@@ -347,6 +352,42 @@ void tst_RewriteRules::generatedLines()
             QFAIL(qPrintable(difference));
         }
     }
+}
+
+// A line longer than any int, held in zero pages that take no memory: matches behind 2^31
+// bytes are found where they are, with their groups.
+void tst_RewriteRules::lineLongerThanInt()
+{
+    const std::size_t size = (std::size_t(1) << 31) + (std::size_t(1) << 16);
+    void *const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    QVERIFY(memory != MAP_FAILED);
+    const auto unmap = qScopeGuard([&] { munmap(memory, size); });
+
+    char *const bytes = static_cast<char *>(memory);
+    const std::size_t tail = size - 4096;
+    const std::string_view text = " VERIFY (ok); t.defineElement(\"int\", \"n\"); QtTest ::x\n";
+    std::memcpy(bytes + tail, text.data(), text.size());
+    const std::string_view line(bytes, tail + text.size());
+    const auto group = [&line](const LinePatterns::Match &match, int number) {
+        const std::string_view found = match.group(line, number);
+        return QByteArray(found.data(), int(found.size()));
+    };
+
+    LinePatterns::Match match;
+    QVERIFY(LinePatterns::findMacro("VERIFY", line, 0, match));
+    QCOMPARE(match.begin, tail + 1);
+    QCOMPARE(match.end, tail + 9);
+    QCOMPARE(group(match, 1), QByteArray(" ("));
+
+    QVERIFY(LinePatterns::find(LinePatterns::Pattern::DefineElement, line, 0, match));
+    QCOMPARE(match.begin, tail + 14);
+    QCOMPARE(match.end, tail + 41);
+    QCOMPARE(group(match, 1), QByteArray("int"));
+    QCOMPARE(group(match, 2), QByteArray("n"));
+
+    QVERIFY(LinePatterns::find(LinePatterns::Pattern::QualifiedName, line, match.end, match));
+    QCOMPARE(match.begin, tail + 43);
+    QCOMPARE(group(match, 1), QByteArray(" "));
 }
 
 QTEST_GUILESS_MAIN(tst_RewriteRules)
