@@ -21,11 +21,14 @@
  * returns the shortest match from the leftmost start, that is the first closing parenthesis
  * that completes the tail. For "(.+)"\s*,\s*"(.+)"\s*\) several splits can end there; QRegExp
  * then takes the longest first group, i.e. the last separator '"\s*,\s*"' that still leaves the
- * second group a byte (found by comparing with QRegExp). Separators follow one another, so the
- * last three seen are all that can be needed. A tail that reaches the end of the line without
- * a match means no match at all: a later start only has fewer bytes for the same tail, so the
- * search stops there instead of trying the next start. That stop is what keeps a line full of
- * unclosed calls linear; QRegExp, which tries every start, is quadratic on it.
+ * second group a byte (found by comparing with QRegExp). A separator begins no earlier than the
+ * quote that closes the one before, so only the newest can close on the second group's closing
+ * quote or on the byte before it: the last two seen are all that can be needed.
+ *
+ * A tail that reaches the end of the line without a match means no match at all: a later start
+ * only has fewer bytes for the same tail, so the search stops there instead of trying the next
+ * start. That stop is what keeps a line full of unclosed calls linear; QRegExp, which tries
+ * every start, is quadratic on it.
  */
 
 namespace LinePatterns
@@ -158,7 +161,7 @@ bool defineElementTail(std::string_view line, std::size_t first, Match &match)
         std::size_t open; // ends group 1
         std::size_t close; // begins group 2, one byte later
     };
-    std::array<Separator, 3> recent{}; // the last separators seen, newest at count - 1
+    std::array<Separator, 2> recent{}; // the last separators seen
     std::size_t separators = 0;
     enum { Outside, BeforeComma, AfterComma } state = Outside;
     std::size_t separatorOpen = 0;

@@ -7,8 +7,8 @@
 /*
  * Matchers for the five patterns of the line rules and for the test-macro pattern, written out
  * by hand so that every search runs in time linear in the line's length. Each gives exactly the
- * leftmost match and the groups that the toolkit's backtracking-free regular expression engine
- * (QRegExp) gives for the pattern, minimal matching included, on Latin-1 bytes:
+ * leftmost match and the groups that QRegExp gives for the pattern, minimal matching included,
+ * on the Latin-1 text of the bytes:
  *
  *   DataHeader     _data(\s*)\((\s*)QtTestTable\s*\&\s*\w*\s*\)
  *   DefineElement  \w+\.defineElement\s*\(\s*"(.+)"\s*,\s*"(.+)"\s*\)     (minimal)
