@@ -25,7 +25,7 @@ public:
     // only then does newLine receive the rewritten line.
     bool rewriteLine(std::string_view line, std::string &newLine) const;
 
-    // The same on a line decoded from Latin-1.
+    // The same on a line decoded from Latin-1, for callers that still hold lines as QString.
     void rewriteLine(QString &line) const;
 
     // False when no rule can change the Latin-1 line held in these bytes.

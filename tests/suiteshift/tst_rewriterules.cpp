@@ -162,10 +162,6 @@ void tst_RewriteRules::rewriteLine()
         QCOMPARE(QString::fromLatin1(newLine.data(), qsizetype(newLine.size())), expected);
     }
 
-    QString decoded = line;
-    rules.rewriteLine(decoded);
-    QCOMPARE(decoded, expected);
-
     QString plain = line;
     reference.rewriteLine(plain);
     QCOMPARE(plain, expected);
@@ -192,9 +188,9 @@ void tst_RewriteRules::migratedLinesStay_data()
 void tst_RewriteRules::migratedLinesStay()
 {
     QFETCH(QString, line);
-    QString rewritten = line;
-    rules.rewriteLine(rewritten);
-    QCOMPARE(rewritten, line);
+    const QByteArray bytes = line.toLatin1();
+    std::string newLine;
+    QVERIFY(!rules.rewriteLine(view(bytes), newLine));
 }
 
 // Every Latin-1 code in every place where a pattern tests a class (\s, \w, \b or "."): the
