@@ -1,9 +1,12 @@
 #include "rewriterules.h"
 
+#include "linepatterns.h"
+
+#include <QByteArray>
 #include <QLatin1String>
 
 #include <array>
-#include <cstring>
+#include <cstddef>
 
 namespace
 {
@@ -76,14 +79,13 @@ public:
 
     // The bits of the trigger texts found in the characters; with firstOnly, it stops at the
     // first one found.
-    template<typename Char>
-    unsigned find(const Char *data, qsizetype size, bool firstOnly) const
+    unsigned find(const unsigned char *data, qsizetype size, bool firstOnly) const
     {
         unsigned found = 0;
-        const Char *const end = data + size;
-        for (const Char *position = data; position < end; ++position) {
-            const unsigned code = unsigned(*position);
-            if (code > 0xff || buckets[code].empty()) {
+        const unsigned char *const end = data + size;
+        for (const unsigned char *position = data; position < end; ++position) {
+            const unsigned code = *position;
+            if (buckets[code].empty()) {
                 continue;
             }
             for (const TriggerText &trigger : buckets[code]) {
@@ -114,8 +116,7 @@ private:
         bucket.entries[size_t(bucket.count++)] = {QLatin1String(text), bit};
     }
 
-    template<typename Char>
-    static bool startsWith(const Char *position, QLatin1String text)
+    static bool startsWith(const unsigned char *position, QLatin1String text)
     {
         for (qsizetype index = 1; index < text.size(); ++index) {
             if (unsigned(position[index]) != static_cast<unsigned char>(text.data()[index])) {
@@ -134,149 +135,150 @@ const TriggerTable &triggerTable()
     return table;
 }
 
-unsigned triggersIn(const QString &line)
+unsigned triggersIn(std::string_view line)
 {
-    return triggerTable().find(reinterpret_cast<const char16_t *>(line.utf16()), line.size(), false);
+    return triggerTable().find(reinterpret_cast<const unsigned char *>(line.data()), qsizetype(line.size()), false);
 }
 
-QRegExp minimalPattern(const QString &pattern)
-{
-    QRegExp rx(pattern);
-    rx.setMinimal(true);
-    return rx;
-}
+using LinePatterns::Match;
 
-// Replaces every occurrence of rx, left to right and without overlap, by the text that
-// replacementFor(rx) returns while rx holds that occurrence's groups. The text is inserted
-// as it is: a backslash and a digit in it are no back reference. Returns whether rx matched.
-template<typename ReplacementFor>
-bool replaceEach(QString &line, const QRegExp &rx, ReplacementFor replacementFor)
+// Replaces every match that find(text, from, match) reports, left to right and without
+// overlap, by what append(out, match) appends for it, and leaves the result in out. The
+// replacement is inserted as it is: a backslash and a digit in it are no back reference.
+// Returns whether there was a match; only then is out written.
+template<typename Find, typename Append>
+bool replaceEach(std::string_view text, std::string &out, Find find, Append append)
 {
-    int position = rx.indexIn(line);
-    if (position < 0) {
+    Match match;
+    if (!find(text, 0, match)) {
         return false;
     }
-    QString result;
-    int copiedUpTo = 0;
-    while (position >= 0) {
-        result += QStringView(line).mid(copiedUpTo, position - copiedUpTo);
-        result += replacementFor(rx);
-        copiedUpTo = position + rx.matchedLength();
-        position = rx.indexIn(line, copiedUpTo);
-    }
-    result += QStringView(line).mid(copiedUpTo);
-    line = result;
+    out.clear();
+    out.reserve(text.size() + 16);
+    std::size_t copiedUpTo = 0;
+    do {
+        out.append(text, copiedUpTo, match.begin - copiedUpTo);
+        append(out, match);
+        copiedUpTo = match.end;
+    } while (find(text, copiedUpTo, match));
+    out.append(text, copiedUpTo, std::string_view::npos);
     return true;
 }
 
-// Replaces every occurrence of rx by the text made from the groups of its first occurrence.
-template<typename MakeReplacement>
-bool replaceAllLikeFirst(QString &line, const QRegExp &rx, MakeReplacement makeReplacement)
+// Replaces every match by the text made from the groups of the first match.
+template<typename Find, typename Make>
+bool replaceAllLikeFirst(std::string_view text, std::string &out, Find find, Make makeReplacement)
 {
-    QString replacement;
+    std::string replacement;
     bool first = true;
-    return replaceEach(line, rx, [&](const QRegExp &match) {
+    return replaceEach(text, out, find, [&](std::string &result, const Match &match) {
         if (first) {
             replacement = makeReplacement(match);
             first = false;
         }
-        return replacement;
+        result += replacement;
     });
+}
+
+auto patternFinder(LinePatterns::Pattern pattern)
+{
+    return [pattern](std::string_view text, std::size_t from, Match &match) {
+        return LinePatterns::find(pattern, text, from, match);
+    };
 }
 
 } // namespace
 
-RewriteRules::RewriteRules()
-    : dataHeaderRx(QStringLiteral("_data(\\s*)\\((\\s*)QtTestTable\\s*\\&\\s*\\w*\\s*\\)"))
-    , defElemRx(minimalPattern(QStringLiteral("\\w+\\.defineElement\\s*\\(\\s*\"(.+)\"\\s*,\\s*\"(.+)\"\\s*\\)")))
-    , addDataRx(minimalPattern(QStringLiteral("\\*\\w+\\.newData(\\s*)(\\(\\s*\".*\"\\s*\\))")))
-    , nsRx(QStringLiteral("namespace(\\s+)QtTest"))
-    , callRx(QStringLiteral("QtTest(\\s*)::"))
-{
-    static_assert(macroCount == sizeof(macroRx) / sizeof(macroRx[0]), "one pattern per macro");
-    for (int index = 0; index < macroCount; ++index) {
-        macroRx[index] = QRegExp(QStringLiteral("\\b%1(\\s*\\()").arg(QLatin1String(macroNames[index])));
-    }
-}
+RewriteRules::RewriteRules() = default;
 
 bool RewriteRules::rewriteLine(std::string_view line, std::string &newLine) const
 {
-    const QString origLine = QString::fromLatin1(line.data(), qsizetype(line.size()));
-    QString rewritten = origLine;
-    rewriteLine(rewritten);
-    if (rewritten == origLine) {
+    using LinePatterns::Pattern;
+
+    // Each rule that changes the line writes the result into the other buffer, which the next
+    // rules read. The triggers are looked up again after every change, as a rule may bring in
+    // text that a later rule matches.
+    std::string buffers[2];
+    int next = 0;
+    std::string_view text = line;
+    unsigned present = triggersIn(text);
+    const auto apply = [&](unsigned trigger, auto rule) {
+        if ((present & trigger) && rule(text, buffers[next])) {
+            text = buffers[next];
+            next ^= 1;
+            present = triggersIn(text);
+        }
+    };
+
+    apply(QtTestText, [](std::string_view in, std::string &out) {
+        return replaceAllLikeFirst(in, out, patternFinder(Pattern::DataHeader), [in](const Match &match) {
+            return std::string("_data").append(match.group(in, 1)).append("()");
+        });
+    });
+    apply(DefineElementText, [](std::string_view in, std::string &out) {
+        return replaceEach(in, out, patternFinder(Pattern::DefineElement), [in](std::string &result, const Match &match) {
+            const std::string_view type = match.group(in, 1);
+            result.append("QTest::addColumn<").append(type);
+            if (type.back() == '>') {
+                result += ' ';
+            }
+            result.append(">(\"").append(match.group(in, 2)).append("\")");
+        });
+    });
+    apply(NewDataText, [](std::string_view in, std::string &out) {
+        return replaceEach(in, out, patternFinder(Pattern::NewData), [in](std::string &result, const Match &match) {
+            result.append("QTest::newRow").append(match.group(in, 1)).append(match.group(in, 2));
+        });
+    });
+    apply(QtTestText, [](std::string_view in, std::string &out) {
+        return replaceAllLikeFirst(in, out, patternFinder(Pattern::Namespace), [in](const Match &match) {
+            return std::string("namespace").append(match.group(in, 1)).append("QTest");
+        });
+    });
+    apply(QtTestText, [](std::string_view in, std::string &out) {
+        return replaceAllLikeFirst(in, out, patternFinder(Pattern::QualifiedName), [in](const Match &match) {
+            return std::string("QTest").append(match.group(in, 1)).append("::");
+        });
+    });
+    for (const Rename &rename : renames) {
+        apply(rename.trigger, [&rename](std::string_view in, std::string &out) {
+            const std::string_view oldText = rename.oldText;
+            const auto find = [oldText](std::string_view subject, std::size_t from, Match &match) {
+                match.begin = subject.find(oldText, from);
+                match.end = match.begin + oldText.size();
+                return match.begin != std::string_view::npos;
+            };
+            return replaceEach(in, out, find, [&rename](std::string &result, const Match &) {
+                result += rename.newText;
+            });
+        });
+    }
+    for (int index = 0; index < macroCount; ++index) {
+        apply(FirstMacroText << index, [index](std::string_view in, std::string &out) {
+            const std::string_view name = macroNames[index];
+            const auto find = [name](std::string_view subject, std::size_t from, Match &match) {
+                return LinePatterns::findMacro(name, subject, from, match);
+            };
+            return replaceAllLikeFirst(in, out, find, [in, name](const Match &match) {
+                return std::string("Q").append(name).append(match.group(in, 1));
+            });
+        });
+    }
+
+    if (text == line) {
         return false;
     }
-    const QByteArray bytes = rewritten.toLatin1();
-    newLine.assign(bytes.constData(), size_t(bytes.size()));
+    // text views the buffer written last.
+    newLine = std::move(buffers[next ^ 1]);
     return true;
 }
 
 void RewriteRules::rewriteLine(QString &line) const
 {
-    apply(line, true);
-}
-
-void RewriteRules::rewriteLineUnguarded(QString &line) const
-{
-    apply(line, false);
-}
-
-void RewriteRules::apply(QString &line, bool guarded) const
-{
-    // Guarded, a rule runs only when its trigger text is in the line. The triggers are looked
-    // up again after every change, as a rule may bring in text that a later rule matches.
-    unsigned present = guarded ? triggersIn(line) : ~0u;
-    const auto changed = [&](bool lineChanged) {
-        if (guarded && lineChanged) {
-            present = triggersIn(line);
-        }
-    };
-
-    if (present & QtTestText) {
-        changed(replaceAllLikeFirst(line, dataHeaderRx, [](const QRegExp &rx) {
-            return QStringLiteral("_data%1()").arg(rx.cap(1));
-        }));
-    }
-    if (present & DefineElementText) {
-        changed(replaceEach(line, defElemRx, [](const QRegExp &rx) {
-            QString type = rx.cap(1);
-            if (type.endsWith(QLatin1Char('>'))) {
-                type += QLatin1Char(' ');
-            }
-            return QStringLiteral("QTest::addColumn<%1>(\"%2\")").arg(type, rx.cap(2));
-        }));
-    }
-    if (present & NewDataText) {
-        changed(replaceEach(line, addDataRx, [](const QRegExp &rx) {
-            return QLatin1String("QTest::newRow") + rx.cap(1) + rx.cap(2);
-        }));
-    }
-    if (present & QtTestText) {
-        changed(replaceAllLikeFirst(line, nsRx, [](const QRegExp &rx) {
-            return QStringLiteral("namespace%1QTest").arg(rx.cap(1));
-        }));
-    }
-    if (present & QtTestText) {
-        changed(replaceAllLikeFirst(line, callRx, [](const QRegExp &rx) {
-            return QStringLiteral("QTest%1::").arg(rx.cap(1));
-        }));
-    }
-    for (const Rename &rename : renames) {
-        if (present & rename.trigger) {
-            // Every new text differs in length from its old text.
-            const qsizetype sizeBefore = line.size();
-            line.replace(QLatin1String(rename.oldText), QLatin1String(rename.newText), Qt::CaseSensitive);
-            changed(line.size() != sizeBefore);
-        }
-    }
-    for (int index = 0; index < macroCount; ++index) {
-        if (present & (FirstMacroText << index)) {
-            const QString newMacroName = QLatin1Char('Q') + QLatin1String(macroNames[index]);
-            changed(replaceAllLikeFirst(line, macroRx[index], [&](const QRegExp &rx) {
-                return newMacroName + rx.cap(1);
-            }));
-        }
+    const QByteArray bytes = line.toLatin1();
+    std::string newLine;
+    if (rewriteLine(std::string_view(bytes.constData(), std::size_t(bytes.size())), newLine)) {
+        line = QString::fromLatin1(newLine.data(), qsizetype(newLine.size()));
     }
 }
 

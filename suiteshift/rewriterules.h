@@ -1,19 +1,20 @@
 #ifndef REWRITERULES_H
 #define REWRITERULES_H
 
-#include <QRegExp>
 #include <QString>
+#include <QtGlobal>
 
 #include <string>
 #include <string_view>
 
 /*
  * The ordered line rules that turn a test source line written against QtTestLib 2.x into its
- * QTestLib 4.1 form: five pattern rules, eight renames and eleven test-macro renames.
+ * QTestLib 4.1 form: five pattern rules, eight renames and eleven test-macro renames. The
+ * patterns are matched by the linear matchers of linepatterns.h, with the results of QRegExp.
  *
  * Every rule needs a fixed piece of text in the line to match at all, so rewriteLine() skips a
  * rule whose text is absent and mayChange() tells from the raw bytes that no rule can touch a
- * line. rewriteLineUnguarded() searches every pattern on every line; both give the same result.
+ * line.
  */
 class RewriteRules
 {
@@ -24,21 +25,11 @@ public:
     // only then does newLine receive the rewritten line.
     bool rewriteLine(std::string_view line, std::string &newLine) const;
 
+    // The same on a line decoded from Latin-1, for callers that still hold lines as QString.
     void rewriteLine(QString &line) const;
-    void rewriteLineUnguarded(QString &line) const;
 
     // False when no rule can change the Latin-1 line held in these bytes.
     static bool mayChange(const char *data, qsizetype size);
-
-private:
-    void apply(QString &line, bool guarded) const;
-
-    QRegExp dataHeaderRx;
-    QRegExp defElemRx;
-    QRegExp addDataRx;
-    QRegExp nsRx;
-    QRegExp callRx;
-    QRegExp macroRx[11];
 };
 
 #endif

@@ -1,7 +1,19 @@
+#include "linepatterns.h"
+#include "matchcheck.h"
+#include "referencerules.h"
 #include "rewriterules.h"
 
+#include <QByteArrayList>
 #include <QRandomGenerator>
+#include <QRegExp>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <sys/mman.h>
 
 class tst_RewriteRules : public QObject
 {
@@ -12,11 +24,50 @@ private slots:
     void rewriteLine();
     void migratedLinesStay_data();
     void migratedLinesStay();
-    void guardsMatchPlainChain();
+    void byteClasses_data();
+    void byteClasses();
+    void hostileShapes_data();
+    void hostileShapes();
+    void generatedLines_data();
+    void generatedLines();
+    void lineLongerThanInt();
 
 private:
+    QString differenceFromReference(const QByteArray &line) const;
+
     const RewriteRules rules;
+    const ReferenceRules reference;
 };
+
+static std::string_view view(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// Empty when the program's rules treat the Latin-1 line exactly as the QRegExp chain does:
+// every search of every pattern, the rewritten line, and the byte test.
+QString tst_RewriteRules::differenceFromReference(const QByteArray &line) const
+{
+    const std::string matches = firstMatchDifference(reference, view(line));
+    if (!matches.empty()) {
+        return QString::fromStdString(matches);
+    }
+    // Qt 5's fromLatin1(QByteArray) stops at a NUL byte.
+    const QString text = QString::fromLatin1(line.constData(), line.size());
+    QString expected = text;
+    reference.rewriteLine(expected);
+    std::string newLine;
+    const bool changed = rules.rewriteLine(view(line), newLine);
+    const QString actual = changed ? QString::fromLatin1(newLine.data(), qsizetype(newLine.size())) : text;
+    if (actual != expected || changed != (expected != text)) {
+        return QStringLiteral("line %1: QRegExp chain %2, rules %3 (changed: %4)")
+            .arg(text, expected, actual, changed ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+    if (changed && !RewriteRules::mayChange(line.constData(), line.size())) {
+        return QStringLiteral("line %1 changed although no rule may touch it").arg(text);
+    }
+    return QString();
+}
 
 void tst_RewriteRules::rewriteLine_data()
 {
@@ -103,15 +154,18 @@ void tst_RewriteRules::rewriteLine()
     QFETCH(QString, line);
     QFETCH(QString, expected);
 
-    QString guarded = line;
-    rules.rewriteLine(guarded);
-    QCOMPARE(guarded, expected);
-
-    QString unguarded = line;
-    rules.rewriteLineUnguarded(unguarded);
-    QCOMPARE(unguarded, expected);
-
     const QByteArray bytes = line.toLatin1();
+    std::string newLine;
+    const bool changed = rules.rewriteLine(view(bytes), newLine);
+    QCOMPARE(changed, expected != line);
+    if (changed) {
+        QCOMPARE(QString::fromLatin1(newLine.data(), qsizetype(newLine.size())), expected);
+    }
+
+    QString plain = line;
+    reference.rewriteLine(plain);
+    QCOMPARE(plain, expected);
+
     if (!RewriteRules::mayChange(bytes.constData(), bytes.size())) {
         QCOMPARE(expected, line);
     }
@@ -134,49 +188,202 @@ void tst_RewriteRules::migratedLinesStay_data()
 void tst_RewriteRules::migratedLinesStay()
 {
     QFETCH(QString, line);
-    QString rewritten = line;
-    rules.rewriteLine(rewritten);
-    QCOMPARE(rewritten, line);
+    const QByteArray bytes = line.toLatin1();
+    std::string newLine;
+    QVERIFY(!rules.rewriteLine(view(bytes), newLine));
 }
 
-// Lines built from fragments of every rule, glued by random separators, so that matches
-// overlap, repeat and are cut in every way; the guarded rules and the byte test must agree
-// with the plain chain on all of them.
-void tst_RewriteRules::guardsMatchPlainChain()
+// Every Latin-1 code in every place where a pattern tests a class (\s, \w, \b or "."): the
+// matchers' classes must be QRegExp's for all 256 codes.
+void tst_RewriteRules::byteClasses_data()
 {
-    static const char *const fragments[] = {
+    QTest::addColumn<QByteArray>("shape"); // "@" stands for the code under test
+
+    QTest::newRow("data header") << QByteArray("_data@(@QtTestTable@&@t@)@\n");
+    QTest::newRow("data header parameter") << QByteArray("_data(QtTestTable&a@b)\n");
+    QTest::newRow("column word") << QByteArray("@.defineElement(\"a\", \"b\")\n");
+    QTest::newRow("column separators") << QByteArray("t.defineElement@(@\"a\"@,@\"b\"@)\n");
+    QTest::newRow("column groups") << QByteArray("t.defineElement(\"@\", \"@\")\n");
+    QTest::newRow("row word") << QByteArray("*@.newData(\"a\")\n");
+    QTest::newRow("row separators") << QByteArray("*t.newData@(@\"@\"@)\n");
+    QTest::newRow("namespace") << QByteArray("namespace@QtTest@\n");
+    QTest::newRow("qualified name") << QByteArray("QtTest@::\n");
+    QTest::newRow("macro") << QByteArray("@VERIFY@(@\n");
+}
+
+void tst_RewriteRules::byteClasses()
+{
+    QFETCH(QByteArray, shape);
+
+    const QRegExp space(QStringLiteral("\\s"));
+    const QRegExp word(QStringLiteral("\\w"));
+    for (int code = 0; code < 256; ++code) {
+        const QString one{QChar(char16_t(code))};
+        QCOMPARE(LinePatterns::isSpace(static_cast<unsigned char>(code)), space.exactMatch(one));
+        QCOMPARE(LinePatterns::isWord(static_cast<unsigned char>(code)), word.exactMatch(one));
+
+        QByteArray line = shape;
+        line.replace('@', char(code));
+        const QString difference = differenceFromReference(line);
+        if (!difference.isEmpty()) {
+            QFAIL(qPrintable(QStringLiteral("code 0x%1: %2").arg(code, 2, 16, QLatin1Char('0')).arg(difference)));
+        }
+    }
+}
+
+// Lines on which a backtracking or restarting matcher takes time quadratic in their length, at
+// lengths that QRegExp still finishes quickly.
+void tst_RewriteRules::hostileShapes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    const auto shape = [](const char *name, const char *prefix, const char *unit, const char *suffix) {
+        const int unitSize = int(qstrlen(unit));
+        for (int repeats : {1, 2, 3, 100 / unitSize + 1, 2000 / unitSize}) {
+            const QByteArray line = QByteArray(prefix) + QByteArray(unit).repeated(repeats) + suffix + '\n';
+            QTest::newRow(qPrintable(QStringLiteral("%1 x%2").arg(QLatin1String(name)).arg(repeats))) << line;
+        }
+    };
+
+    // Long word runs before the trigger.
+    shape("word before unclosed column", "", "a", ".defineElement(\"x\", \"y\"");
+    shape("word before column", "", "ab", ".defineElement(\"x\", \"y\")");
+    shape("word before unclosed row", "*", "a", ".newData(\"x\"");
+    shape("word before row", "*", "a", ".newData(\"x\")");
+    shape("word before row without asterisk", "", "a", ".newData(\"x\")");
+    shape("word in data header", "_data(QtTestTable &", "a", "");
+    shape("word in column type", "t.defineElement(\"", "a", "");
+    shape("words before macro", "", "aVERIFY", "(");
+    // Long blank runs.
+    shape("blanks in data header", "_data", " ", "( \tQtTestTable & t ");
+    shape("blanks around column", "t.defineElement", " ", "( \"a\" , \"b\" ");
+    shape("blanks after column", "t.defineElement(\"a\", \"b\"", " ", "");
+    shape("blanks in row", "*t.newData", " ", "( \"a\"  ");
+    shape("blanks after namespace", "namespace", " ", "QtTes");
+    shape("blanks after qualifier", "QtTest", " ", ":");
+    shape("blanks after macro", "VERIFY", "\t ", ";");
+    // Many quotes and commas.
+    shape("separators in column", "t.defineElement(\"a", "\", \"", "\")");
+    shape("separators in unclosed column", "t.defineElement(\"a", "\",\"", "");
+    shape("commas in column", "t.defineElement(\"a\"", ",", "\"b\")");
+    shape("quotes in column", "t.defineElement(\"", "\"", ")");
+    shape("quotes in row", "*t.newData(\"", "\"", "");
+    shape("quoted parentheses in row", "*t.newData(\"a", "\")", "");
+    shape("separators and parentheses", "t.defineElement(\"a", "\", \")", "");
+    // Unclosed parentheses.
+    shape("parentheses after column", "t.defineElement(\"a\", \"b\"", " (", "");
+    shape("parentheses after row", "*t.newData(\"x\"", "(", "");
+    shape("parentheses after data header", "_data(QtTestTable&t", "(", "");
+    // Many triggers on one line.
+    shape("unclosed columns", "", "t.defineElement(\"a", "");
+    shape("unclosed column calls", "", "t.defineElement(\"a\", \"b\"", "");
+    shape("columns", "", "t.defineElement(\"a\", \"b\");", "");
+    shape("unclosed rows", "", "*t.newData(\"a", "");
+    shape("rows", "", "*t.newData(\"a\") << 1;", "");
+    shape("data headers", "", "_data(QtTestTable&", "");
+    shape("namespaces", "", "namespace QtTest", "");
+    shape("qualifiers", "", "QtTest :", ":");
+    shape("macros", "", "VERIFY (", "");
+    shape("macros without parenthesis", "", "VERIFY ", "");
+    shape("renames", "", "QTTEST_MAINQtTestEventLoopQTest::sleep", "");
+}
+
+void tst_RewriteRules::hostileShapes()
+{
+    QFETCH(QByteArray, line);
+    const QString difference = differenceFromReference(line);
+    if (!difference.isEmpty()) {
+        QFAIL(qPrintable(difference));
+    }
+}
+
+// Lines glued from random pieces, so that matches overlap, repeat and are cut in every way,
+// at many line lengths.
+void tst_RewriteRules::generatedLines_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("maxPieces");
+    QTest::addColumn<int>("lineCount");
+
+    const QByteArrayList rulePieces = {
         "QtTest", "QTest", "::", " :: ", "namespace", "_data", "(", ")", "QtTestTable", "&", " t",
         "t.", ".defineElement", "\"QList<int>\"", "\"int\"", ", ", "\"", "*", "*t", ".newData",
         "VERIFY", "VERIFY2", "VERIFY_EVENT", "FAIL", "EXPECT_FAIL", "FETCH", "FETCH_GLOBAL",
         "COMPARE", "SKIP", "TEST", "WARN", "QTTEST_MAIN", "QTTEST_APPLESS_MAIN", "QTTEST_NOOP_MAIN",
         "QtTestEventLoop", "QtTestEventList", "QtTestAccessibility", "sleep", "wait", "Q", "_",
-        "x", "%1", "\\1", " ", "\t", "<", ">", ";", "\r", "\xe9", "//",
+        "x", "%1", "\\1", " ", "\t", "<", ">", ";", "\r", "\xe9", "//", "\xa0", "\x85",
     };
-    const int fragmentCount = int(sizeof(fragments) / sizeof(fragments[0]));
+    // The calls' tails: quotes, separators and parentheses in every order.
+    const QByteArrayList tailPieces = {
+        "t.defineElement(\"", "*t.newData(\"", "\"", "\"", "\"", ",", ",", " ", " ", "(", ")", ")",
+        "a", "a", ">", "\t", "\", \"", "\")", "*",
+    };
+    for (const int maxPieces : {4, 12, 40, 150, 600}) {
+        const int lineCount = 200000 / (maxPieces * 4);
+        QTest::newRow(qPrintable(QStringLiteral("rule pieces, up to %1").arg(maxPieces)))
+            << rulePieces << maxPieces << lineCount;
+        QTest::newRow(qPrintable(QStringLiteral("tail pieces, up to %1").arg(maxPieces)))
+            << tailPieces << maxPieces << lineCount;
+    }
+}
 
-    QRandomGenerator random(20261231);
-    for (int round = 0; round < 200000; ++round) {
-        QString line;
-        const int pieces = random.bounded(1, 12);
-        for (int piece = 0; piece < pieces; ++piece) {
-            line += QString::fromLatin1(fragments[random.bounded(fragmentCount)]);
+void tst_RewriteRules::generatedLines()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, maxPieces);
+    QFETCH(int, lineCount);
+
+    QRandomGenerator random(quint32(20261231 + maxPieces + pieces.size()));
+    for (int round = 0; round < lineCount; ++round) {
+        QByteArray line;
+        const int count = random.bounded(1, maxPieces + 1);
+        for (int piece = 0; piece < count; ++piece) {
+            line += pieces.at(random.bounded(int(pieces.size())));
         }
         if (random.bounded(2)) {
-            line += QLatin1Char('\n');
+            line += '\n';
         }
-
-        QString guarded = line;
-        rules.rewriteLine(guarded);
-        QString unguarded = line;
-        rules.rewriteLineUnguarded(unguarded);
-        if (guarded != unguarded) {
-            QFAIL(qPrintable(QStringLiteral("line %1: guarded %2, plain %3").arg(line, guarded, unguarded)));
-        }
-        const QByteArray bytes = line.toLatin1();
-        if (!RewriteRules::mayChange(bytes.constData(), bytes.size()) && unguarded != line) {
-            QFAIL(qPrintable(QStringLiteral("line %1 changed although no rule may touch it").arg(line)));
+        const QString difference = differenceFromReference(line);
+        if (!difference.isEmpty()) {
+            QFAIL(qPrintable(difference));
         }
     }
+}
+
+// A line longer than any int, held in zero pages that take no memory: matches behind 2^31
+// bytes are found where they are, with their groups.
+void tst_RewriteRules::lineLongerThanInt()
+{
+    const std::size_t size = (std::size_t(1) << 31) + (std::size_t(1) << 16);
+    void *const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    QVERIFY(memory != MAP_FAILED);
+    const auto unmap = qScopeGuard([&] { munmap(memory, size); });
+
+    char *const bytes = static_cast<char *>(memory);
+    const std::size_t tail = size - 4096;
+    const std::string_view text = " VERIFY (ok); t.defineElement(\"int\", \"n\"); QtTest ::x\n";
+    std::memcpy(bytes + tail, text.data(), text.size());
+    const std::string_view line(bytes, tail + text.size());
+    const auto group = [&line](const LinePatterns::Match &match, int number) {
+        const std::string_view found = match.group(line, number);
+        return QByteArray(found.data(), int(found.size()));
+    };
+
+    LinePatterns::Match match;
+    QVERIFY(LinePatterns::findMacro("VERIFY", line, 0, match));
+    QCOMPARE(match.begin, tail + 1);
+    QCOMPARE(match.end, tail + 9);
+    QCOMPARE(group(match, 1), QByteArray(" ("));
+
+    QVERIFY(LinePatterns::find(LinePatterns::Pattern::DefineElement, line, 0, match));
+    QCOMPARE(match.begin, tail + 14);
+    QCOMPARE(match.end, tail + 41);
+    QCOMPARE(group(match, 1), QByteArray("int"));
+    QCOMPARE(group(match, 2), QByteArray("n"));
+
+    QVERIFY(LinePatterns::find(LinePatterns::Pattern::QualifiedName, line, match.end, match));
+    QCOMPARE(match.begin, tail + 43);
+    QCOMPARE(group(match, 1), QByteArray(" "));
 }
 
 QTEST_GUILESS_MAIN(tst_RewriteRules)
