@@ -2,7 +2,6 @@
 
 #include "linepatterns.h"
 
-#include <QByteArray>
 #include <QLatin1String>
 
 #include <array>
@@ -271,15 +270,6 @@ bool RewriteRules::rewriteLine(std::string_view line, std::string &newLine) cons
     // text views the buffer written last.
     newLine = std::move(buffers[next ^ 1]);
     return true;
-}
-
-void RewriteRules::rewriteLine(QString &line) const
-{
-    const QByteArray bytes = line.toLatin1();
-    std::string newLine;
-    if (rewriteLine(std::string_view(bytes.constData(), std::size_t(bytes.size())), newLine)) {
-        line = QString::fromLatin1(newLine.data(), qsizetype(newLine.size()));
-    }
 }
 
 bool RewriteRules::mayChange(const char *data, qsizetype size)

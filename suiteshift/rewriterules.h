@@ -1,7 +1,6 @@
 #ifndef REWRITERULES_H
 #define REWRITERULES_H
 
-#include <QString>
 #include <QtGlobal>
 
 #include <string>
@@ -24,9 +23,6 @@ public:
     // Rewrites one Latin-1 line, its line end included. Returns whether any rule changed it;
     // only then does newLine receive the rewritten line.
     bool rewriteLine(std::string_view line, std::string &newLine) const;
-
-    // The same on a line decoded from Latin-1, for callers that still hold lines as QString.
-    void rewriteLine(QString &line) const;
 
     // False when no rule can change the Latin-1 line held in these bytes.
     static bool mayChange(const char *data, qsizetype size);
