@@ -1,5 +1,6 @@
 // The least that replacing files safely costs: each file is copied to a temporary file
-// beside it, synced and renamed over the original.
+// beside it, synced and renamed over the original, and the folder is synced so that the
+// rename lasts.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ int main(int argc, char *argv[])
         if (out < 0 || ::write(out, buffer.data(), buffer.size()) != ssize_t(buffer.size()) || ::fsync(out) != 0
             || ::close(out) != 0 || ::rename(temporary.c_str(), argv[i]) != 0) {
             std::perror(argv[i]);
+            return 1;
+        }
+        const std::string name = argv[i];
+        const std::string::size_type slash = name.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (folderFd < 0 || ::fsync(folderFd) != 0 || ::close(folderFd) != 0) {
+            std::perror(folder.c_str());
             return 1;
         }
     }

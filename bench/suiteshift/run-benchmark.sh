@@ -94,7 +94,7 @@ lines=$(cat ./* | wc -l)
 echo "corpus: $files files, $(megabytes_of "$bytes") MB, $lines lines, $changed lines changed, largest file $largest bytes"
 printf '%-34s %8s s  %s\n' "cat (floor of -diff)" "$cat_time" "$(rate "$cat_time")"
 printf '%-34s %8s s  %s  (%s of its floor)\n' "suiteshift -diff" "$diff_time" "$(rate "$diff_time")" "$(ratio "$diff_time" "$cat_time")"
-printf '%-34s %8s s  %s\n' "copy, sync, rename (floor)" "$floor_time" "$(rate "$floor_time")"
+printf '%-34s %8s s  %s\n' "copy, sync, rename, sync folder" "$floor_time" "$(rate "$floor_time")"
 printf '%-34s %8s s  %s  (%s of its floor)\n' "suiteshift (rewrite)" "$rewrite_time" "$(rate "$rewrite_time")" "$(ratio "$rewrite_time" "$floor_time")"
 echo "peak memory (maximum resident set): -diff ${peak_diff} KB, rewrite ${peak_rewrite} KB, empty file ${peak_empty} KB"
 awk -v d="$peak_large_diff" -v r="$peak_large_rewrite" -v e="$peak_empty" -v l="$large" 'BEGIN {
