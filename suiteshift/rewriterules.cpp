@@ -6,6 +6,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -81,25 +86,64 @@ public:
     unsigned find(const unsigned char *data, qsizetype size, bool firstOnly) const
     {
         unsigned found = 0;
-        const unsigned char *const end = data + size;
-        for (const unsigned char *position = data; position < end; ++position) {
-            const unsigned code = *position;
-            if (buckets[code].empty()) {
-                continue;
-            }
-            for (const TriggerText &trigger : buckets[code]) {
-                if (end - position >= trigger.text.size() && startsWith(position, trigger.text)) {
-                    found |= trigger.bit;
-                    if (firstOnly) {
-                        return found;
-                    }
+        const auto foundFrom = [&](const unsigned char *start, unsigned places) {
+            for (; places != 0; places &= places - 1) {
+                found |= foundAt(start + __builtin_ctz(places), data + size);
+                if (found != 0 && firstOnly) {
+                    return true;
                 }
             }
+            return false;
+        };
+        qsizetype position = 0;
+#if defined(__SSE2__)
+        // Sixteen places at a time; a text is compared only where the two bytes there may begin
+        // one, which is rare in source code. The last places are taken with the block that ends
+        // the line, and a line shorter than a block from a copy of it.
+        for (; position + 17 <= size; position += 16) {
+            if (foundFrom(data + position, candidates(data + position))) {
+                return found;
+            }
         }
+        if (position < size && size >= 17) {
+            const qsizetype start = size - 17;
+            foundFrom(data + start, candidates(data + start) & ~((1u << (position - start)) - 1));
+        } else if (position < size) {
+            alignas(16) unsigned char copy[32] = {};
+            std::memcpy(copy, data, size_t(size));
+            foundFrom(data, candidates(copy) & ((1u << size) - 1));
+        }
+#else
+        for (; position < size; ++position) {
+            if (foundFrom(data + position, 1)) {
+                return found;
+            }
+        }
+#endif
         return found;
     }
 
 private:
+#if defined(__SSE2__)
+    // The places among the sixteen that begin at bytes whose two bytes there may begin a
+    // trigger text: every one of them begins with two capital letters, with "Qt", ".d" or ".n".
+    // It reads seventeen bytes.
+    static unsigned candidates(const unsigned char *bytes)
+    {
+        const auto capital = [](__m128i block) {
+            // 'A' to 'Z' moved to the 26 lowest signed byte values.
+            return _mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(char(0x80 - 'A'))), _mm_set1_epi8(char(0x80 + 26)));
+        };
+        const auto is = [](__m128i block, char byte) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(byte)); };
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 1));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(capital(first), capital(second)), _mm_and_si128(is(first, 'Q'), is(second, 't'))),
+            _mm_and_si128(is(first, '.'), _mm_or_si128(is(second, 'd'), is(second, 'n'))));
+        return unsigned(_mm_movemask_epi8(hits));
+    }
+#endif
+
     struct Bucket
     {
         std::array<TriggerText, 4> entries;
@@ -113,6 +157,25 @@ private:
     {
         Bucket &bucket = buckets[static_cast<unsigned char>(text[0])];
         bucket.entries[size_t(bucket.count++)] = {QLatin1String(text), bit};
+#if defined(__SSE2__)
+        alignas(16) unsigned char copy[32] = {};
+        std::memcpy(copy, text, std::strlen(text));
+        if ((candidates(copy) & 1) == 0) {
+            qFatal("The trigger text %s escapes the search for trigger texts", text);
+        }
+#endif
+    }
+
+    // The bits of the trigger texts that begin at position.
+    unsigned foundAt(const unsigned char *position, const unsigned char *end) const
+    {
+        unsigned found = 0;
+        for (const TriggerText &trigger : buckets[*position]) {
+            if (end - position >= trigger.text.size() && startsWith(position, trigger.text)) {
+                found |= trigger.bit;
+            }
+        }
+        return found;
     }
 
     static bool startsWith(const unsigned char *position, QLatin1String text)
