@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "plaintext.h"
 #include "safewrite.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QSize>
 #include <QStatusBar>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QToolBar>
 
 MainWindow::MainWindow()
@@ -52,6 +52,7 @@ void MainWindow::newFile()
 {
     if (maybeSave()) {
         textEdit->clear();
+        curEncoding = PlainText::Encoding();
         setCurrentFile(QString());
     }
 }
@@ -227,61 +228,71 @@ bool MainWindow::maybeSave()
 
 void MainWindow::loadFile(const QString &fileName)
 {
+    // Read as bytes, not in text mode, which would delete every CR before an LF and keep a
+    // lone CR; the decoding turns both into LF itself.
     QFile file(fileName);
-    if (!file.open(QFile::ReadOnly | QFile::Text)) {
-        QMessageBox::warning(
-            this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+    if (!file.open(QFile::ReadOnly)) {
+        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
         return;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTextStream in(&file);
-    const QString text = in.readAll();
-    // The stream stops quietly at a read error; only the file records it.
+    const QByteArray bytes = file.readAll();
+    // A failed read just ends the data; only the file records it.
     const bool readFailed = file.error() != QFileDevice::NoError;
+    PlainText::Decoded decoded;
     if (!readFailed) {
-        textEdit->setPlainText(text);
+        decoded = PlainText::decode(bytes);
+        putText(decoded.text);
     }
     QApplication::restoreOverrideCursor();
 
     if (readFailed) {
-        QMessageBox::warning(
-            this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
         return;
     }
 
+    curEncoding = decoded.encoding;
     setCurrentFile(fileName);
+    if (!decoded.clean) {
+        showWarning(tr("Some bytes in file %1 cannot be read as %2 text.\n"
+                       "They are shown as replacement characters (\xef\xbf\xbd), and saving the file "
+                       "writes those characters in place of the original bytes.")
+                        .arg(fileName, decoded.encoding.name()));
+    }
     statusBar()->showMessage(tr("File loaded"), 2000);
 }
 
 bool MainWindow::saveFile(const QString &fileName)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The bytes are exactly what a text stream with default settings writes to the file
-    // itself; they then replace the file as a whole, so a failed write leaves it untouched.
-    const QString text = textEdit->toPlainText();
-    QByteArray contents;
-    {
-        // In slices: the stream would otherwise copy the whole text into its buffer first.
-        // Its encoder keeps its state between them, so a pair of surrogates may be split.
-        QTextStream out(&contents, QIODevice::WriteOnly | QIODevice::Text);
-        constexpr qsizetype slice = 1 << 16;
-        for (qsizetype start = 0; start < text.size(); start += slice) {
-            out << QStringView(text).mid(start, slice);
-        }
-    }
+    // The new contents replace the file as a whole, so a failed write leaves it untouched.
+    const QByteArray contents = PlainText::encode(PlainText::documentText(*textEdit->document()), curEncoding);
     const SafeWriteResult result = safeWriteFile(fileName, contents);
     QApplication::restoreOverrideCursor();
 
     if (!result.ok()) {
-        QMessageBox::warning(
-            this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
+        showWarning(tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
         return false;
     }
 
     setCurrentFile(fileName);
     statusBar()->showMessage(tr("File saved"), 2000);
     return true;
+}
+
+// The warning that QMessageBox::warning would show, with Ok and the default button left to
+// the toolkit, but with the text taken literally: a file name may look like markup.
+void MainWindow::showWarning(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Application"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void MainWindow::putText(const QString &text)
+{
+    textEdit->setPlainText(text);
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)
