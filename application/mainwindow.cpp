@@ -18,12 +18,23 @@
 #include <QSettings>
 #include <QSize>
 #include <QStatusBar>
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTextEdit>
 #include <QToolBar>
 
 MainWindow::MainWindow()
 {
     textEdit = new QTextEdit;
+    // Latin and other simple scripts are laid out without kerning and ligatures, which would
+    // otherwise take most of the time that laying out a large file takes; scripts that need
+    // shaping still get it. Only this attribute is set: the rest follows the window's font.
+    QFont editorFont;
+    editorFont.setStyleStrategy(QFont::PreferNoShaping);
+    textEdit->setFont(editorFont);
     setCentralWidget(textEdit);
 
     createActions();
@@ -52,6 +63,7 @@ void MainWindow::newFile()
 {
     if (maybeSave()) {
         textEdit->clear();
+        setTextDirectionFor(QString());
         curEncoding = PlainText::Encoding();
         setCurrentFile(QString());
     }
@@ -290,9 +302,28 @@ void MainWindow::showWarning(const QString &text)
     box.exec();
 }
 
+// Puts a file's text into the editor and lays it out whole, under the wait cursor of the
+// load: otherwise the layout is done lazily, in steps of up to half a second while the user
+// types, or all at once, with no wait cursor, by the first command that needs a position far
+// down (Ctrl+End in a large file).
 void MainWindow::putText(const QString &text)
 {
+    setTextDirectionFor(text);
     textEdit->setPlainText(text);
+    QTextDocument *document = textEdit->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+}
+
+// Each edit makes the layout walk every later paragraph, and with no direction set it also
+// scans each one for its first strong character. A text without right-to-left characters
+// is given the left-to-right direction outright, which saves that scan; any other keeps
+// each paragraph's own. Paragraphs typed later follow the text they were loaded with.
+void MainWindow::setTextDirectionFor(const QString &text)
+{
+    QTextDocument *document = textEdit->document();
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(PlainText::hasRightToLeft(text) ? Qt::LayoutDirectionAuto : Qt::LeftToRight);
+    document->setDefaultTextOption(option);
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)

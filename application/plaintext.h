@@ -54,6 +54,10 @@ QByteArray encode(const QString &text, const Encoding &encoding);
 // into LF).
 QString documentText(const QTextDocument &document);
 
+// Whether the text holds a character of right-to-left direction, or an embedding, override
+// or isolate of that direction.
+bool hasRightToLeft(const QString &text);
+
 } // namespace PlainText
 
 #endif
