@@ -315,14 +315,16 @@ void MainWindow::putText(const QString &text)
 }
 
 // Each edit makes the layout walk every later paragraph, and with no direction set it also
-// scans each one for its first strong character. A text without right-to-left characters
-// is given the left-to-right direction outright, which saves that scan; any other keeps
-// each paragraph's own. Paragraphs typed later follow the text they were loaded with.
+// scans each one for its first strong character. A loaded text without right-to-left
+// characters is given the left-to-right direction outright, which saves that scan (and
+// paragraphs typed into it later are left to right too); an empty text or one with such
+// characters keeps each paragraph's own.
 void MainWindow::setTextDirectionFor(const QString &text)
 {
     QTextDocument *document = textEdit->document();
     QTextOption option = document->defaultTextOption();
-    option.setTextDirection(PlainText::hasRightToLeft(text) ? Qt::LayoutDirectionAuto : Qt::LeftToRight);
+    const bool leftToRight = !text.isEmpty() && !PlainText::hasRightToLeft(text);
+    option.setTextDirection(leftToRight ? Qt::LeftToRight : Qt::LayoutDirectionAuto);
     document->setDefaultTextOption(option);
 }
 

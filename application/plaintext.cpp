@@ -65,10 +65,32 @@ Decoded decode(const QByteArray &bytes)
         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     result.encoding.byteOrderMark = QString(keepMark.decode(head)).startsWith(QChar(0xfeff));
 
+    // The wide encodings take a last unit cut short for no error, and replace it or not
+    // depending on the version; it is replaced here, and warned about.
+    qsizetype unit = 1;
+    switch (result.encoding.encoding) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        unit = 2;
+        break;
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        unit = 4;
+        break;
+    default:
+        break;
+    }
+    const qsizetype cutShort = bytes.size() % unit;
+
     // Stateless: an incomplete sequence at the very end is an error too, not left pending.
     QStringDecoder decoder(result.encoding.encoding, QStringConverter::Flag::Stateless);
-    result.text = decoder.decode(bytes);
-    result.clean = !decoder.hasError();
+    result.text = decoder.decode(QByteArrayView(bytes).first(bytes.size() - cutShort));
+    result.clean = !decoder.hasError() && cutShort == 0;
+    if (cutShort != 0) {
+        result.text += QChar(QChar::ReplacementCharacter);
+    }
     unifyLineEnds(result.text);
     return result;
 }
@@ -121,7 +143,11 @@ QByteArray encode(const QString &text, const Encoding &encoding)
 #else
         out.setCodec(encoding.codec);
 #endif
-        out.setGenerateByteOrderMark(encoding.byteOrderMark);
+        // Written as a character rather than by the stream, which writes its mark only
+        // before some text, and so not for an empty one.
+        if (encoding.byteOrderMark) {
+            out << QChar(0xfeff);
+        }
     }
     // In slices: the stream would otherwise copy the whole text into its buffer first. Its
     // encoder keeps its state between them, so a pair of surrogates may be split.
