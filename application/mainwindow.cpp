@@ -63,7 +63,7 @@ void MainWindow::newFile()
 {
     if (maybeSave()) {
         textEdit->clear();
-        setTextDirectionFor(QString());
+        setLayoutFor(QString());
         curEncoding = PlainText::Encoding();
         setCurrentFile(QString());
     }
@@ -308,19 +308,28 @@ void MainWindow::showWarning(const QString &text)
 // down (Ctrl+End in a large file).
 void MainWindow::putText(const QString &text)
 {
-    setTextDirectionFor(text);
+    // The layout settings change after the old text has gone, so that it is not laid out again.
     textEdit->setPlainText(text);
+    setLayoutFor(text);
     QTextDocument *document = textEdit->document();
     document->documentLayout()->blockBoundingRect(document->lastBlock());
 }
 
+// How the text is laid out, chosen for the text that is put in.
+//
 // Each edit makes the layout walk every later paragraph, and with no direction set it also
 // scans each one for its first strong character. A loaded text without right-to-left
 // characters is given the left-to-right direction outright, which saves that scan (and
 // paragraphs typed into it later are left to right too); an empty text or one with such
 // characters keeps each paragraph's own.
-void MainWindow::setTextDirectionFor(const QString &text)
+//
+// Wrapping at the window's width makes every change of that width lay the whole text out
+// again, which for a large text takes seconds; a large text is therefore not wrapped.
+void MainWindow::setLayoutFor(const QString &text)
 {
+    constexpr qsizetype largeText = 1 << 18;
+    textEdit->setLineWrapMode(text.size() > largeText ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+
     QTextDocument *document = textEdit->document();
     QTextOption option = document->defaultTextOption();
     const bool leftToRight = !text.isEmpty() && !PlainText::hasRightToLeft(text);

@@ -44,7 +44,7 @@ private:
     QString strippedName(const QString &fullFileName);
     void showWarning(const QString &text);
     void putText(const QString &text);
-    void setTextDirectionFor(const QString &text);
+    void setLayoutFor(const QString &text);
 
     QTextEdit *textEdit;
     QString curFile;

@@ -148,6 +148,7 @@ struct Figures
     qint64 toEnd = 0;
     qint64 keyAtEnd = 0;
     qint64 endAndKey = 0;
+    qint64 resizedEndAndKey = 0;
 
     void keepBest(const Figures &other)
     {
@@ -165,6 +166,7 @@ struct Figures
         best(toEnd, other.toEnd);
         best(keyAtEnd, other.keyAtEnd);
         best(endAndKey, other.endAndKey);
+        best(resizedEndAndKey, other.resizedEndAndKey);
     }
 };
 
@@ -246,6 +248,20 @@ Figures measure(const QString &fileName, const QString &floorName)
         // Nothing is to be saved: the changes are dropped with the window.
         editor->document()->setModified(false);
     }
+    {
+        // The same after the window has been made wider, as a user does to see more.
+        auto typing = shownWindow();
+        openThroughWindow(*typing, fileName);
+        typing->resize(typing->width() + 300, typing->height());
+        QCoreApplication::processEvents();
+        QTextEdit *editor = editorOf(*typing);
+        editor->setFocus();
+        figures.resizedEndAndKey = timed([&] {
+            pressKey(editor, Qt::Key_End, Qt::ControlModifier);
+            pressKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        });
+        editor->document()->setModified(false);
+    }
     return figures;
 }
 
@@ -270,9 +286,9 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
 
-    std::printf("%6s %8s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s | %9s %9s %9s %9s\n", "MiB", "read", "stream",
+    std::printf("%6s %8s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s | %9s %9s %9s %9s %9s\n", "MiB", "read", "stream",
         "dialog", "setPlain", "open", "extra", "write", "w+fsync", "toRaw", "save", "extra", "key@start", "Ctrl+End",
-        "key@end", "end+key");
+        "key@end", "end+key", "wider+e+k");
     for (int index = 2; index < arguments.size(); ++index) {
         const int megabytes = arguments.at(index).toInt();
         const QString fileName = directory.filePath(QStringLiteral("doc-%1.txt").arg(megabytes));
@@ -285,14 +301,16 @@ int main(int argc, char *argv[])
         for (int round = 0; round < rounds; ++round) {
             best.keepBest(measure(fileName, directory.filePath(QStringLiteral("floor.txt"))));
         }
-        std::printf("%6d %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f | %9.1f %9.1f %9.1f %9.1f\n",
+        std::printf(
+            "%6d %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f | %9.1f %9.1f %9.1f %9.1f %9.1f\n",
             megabytes,
             milliseconds(best.readFloor), milliseconds(best.streamRead), milliseconds(best.dialog),
             milliseconds(best.setPlainText), milliseconds(best.open),
             milliseconds(best.open - best.dialog - best.setPlainText - best.readFloor), milliseconds(best.writeFloor),
             milliseconds(best.writeSyncFloor), milliseconds(best.toRawText), milliseconds(best.save),
             milliseconds(best.save - best.toRawText - best.writeSyncFloor), milliseconds(best.keyAtStart),
-            milliseconds(best.toEnd), milliseconds(best.keyAtEnd), milliseconds(best.endAndKey));
+            milliseconds(best.toEnd), milliseconds(best.keyAtEnd), milliseconds(best.endAndKey),
+            milliseconds(best.resizedEndAndKey));
         std::fflush(stdout);
         QFile::remove(fileName);
     }

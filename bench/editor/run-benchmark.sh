@@ -57,6 +57,7 @@ for build in "${builds[@]}"; do
     echo "  open: the Open command from the dialog's answer, the whole layout included   extra: open - dialog - setPlain - read"
     echo "  key@start: a key typed at the start of a just-opened file   Ctrl+End, key@end: Ctrl+End, then a key there"
     echo "    (each the key events and the event loop's turn after them, repaint included; end+key: their sum)"
+    echo "  wider+e+k: Ctrl+End and a key, in a just-opened file whose window was then made 300 pixels wider"
     echo "  write / w+fsync: QFile writing the bytes, without and with fsync   toRaw: QTextDocument::toRawText"
     echo "  save: the Save command   extra: save - toRaw - w+fsync"
     mkdir "$work/files"
