@@ -949,6 +949,8 @@ void tst_MainWindow::loadAndSave_data()
         QStringLiteral("\u00e9\u20ac\n"));
     kept("UTF-16BE with a byte-order mark", be + utf16(QStringLiteral("\u00e9\u20ac\n"), true),
         QStringLiteral("\u00e9\u20ac\n"));
+    kept("UTF-32LE with a byte-order mark", QByteArray("\xff\xfe\0\0\xe9\0\0\0\n\0\0\0", 12),
+        QStringLiteral("\u00e9\n"));
     QTest::newRow("UTF-16LE with CR LF") << le + utf16(QStringLiteral("a\r\nb"), false) << QStringLiteral("a\nb")
                                          << le + utf16(QStringLiteral("a\nb"), false) << QString();
 
