@@ -3,12 +3,14 @@
 #include "plaintext.h"
 #include "safewrite.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -18,12 +20,10 @@
 #include <QSettings>
 #include <QSize>
 #include <QStatusBar>
-#include <QAbstractTextDocumentLayout>
-#include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextOption>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QToolBar>
 
 MainWindow::MainWindow()
@@ -240,8 +240,8 @@ bool MainWindow::maybeSave()
 
 void MainWindow::loadFile(const QString &fileName)
 {
-    // Read as bytes, not in text mode, which would delete every CR before an LF and keep a
-    // lone CR; the decoding turns both into LF itself.
+    // Read as bytes: text mode would delete every CR, a lone one too, and so join its two
+    // lines. The decoding turns CR LF and a lone CR into LF.
     QFile file(fileName);
     if (!file.open(QFile::ReadOnly)) {
         showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
@@ -249,12 +249,13 @@ void MainWindow::loadFile(const QString &fileName)
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     // A failed read just ends the data; only the file records it.
     const bool readFailed = file.error() != QFileDevice::NoError;
     PlainText::Decoded decoded;
     if (!readFailed) {
         decoded = PlainText::decode(bytes);
+        bytes = QByteArray(); // not kept while the document takes its own copy of the text
         putText(decoded.text);
     }
     QApplication::restoreOverrideCursor();

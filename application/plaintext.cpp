@@ -61,8 +61,8 @@ Decoded decode(const QByteArray &bytes)
         result.encoding.encoding = probe.encoding();
     }
     result.encoding.fromFile = true;
-    QStringDecoder keepMark(result.encoding.encoding,
-        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder keepMark(
+        result.encoding.encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     result.encoding.byteOrderMark = QString(keepMark.decode(head)).startsWith(QChar(0xfeff));
 
     // The wide encodings take a last unit cut short for no error, and replace it or not
@@ -115,7 +115,8 @@ Decoded decode(const QByteArray &bytes)
     result.encoding.fromFile = true;
     QTextCodec *codec = result.encoding.codec;
     QTextCodec::ConverterState keepMark(QTextCodec::IgnoreHeader);
-    result.encoding.byteOrderMark = codec->toUnicode(head.constData(), head.size(), &keepMark).startsWith(QChar(0xfeff));
+    result.encoding.byteOrderMark
+        = codec->toUnicode(head.constData(), head.size(), &keepMark).startsWith(QChar(0xfeff));
 
     QTextCodec::ConverterState state;
     result.text = codec->toUnicode(bytes.constData(), bytes.size(), &state);

@@ -13,11 +13,11 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
-#include <QTest>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -890,8 +890,9 @@ void tst_MainWindow::saveFailure_data()
     addScenario("disk full, Save As keeps the old name", QStringLiteral("open:%1.txt type"),
         QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/%2.txt"), ok },
         { QStringLiteral("save dialog"), QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nFile too large.") },
-        QStringLiteral("%1.txt* - Application"), typed, { QStringLiteral("%1.txt=typed text"), QStringLiteral("!%2.txt") },
-        true, 4, QStringLiteral("&Save"), QStringLiteral("%1.txt - Application"));
+        QStringLiteral("%1.txt* - Application"), typed,
+        { QStringLiteral("%1.txt=typed text"), QStringLiteral("!%2.txt") }, true, 4, QStringLiteral("&Save"),
+        QStringLiteral("%1.txt - Application"));
     addScenario("name that looks like markup", QStringLiteral("type"), QStringLiteral("Save &As..."),
         { QStringLiteral("file:{dir}/missing/<b>x</b>.txt"), ok },
         { QStringLiteral("save dialog"),
@@ -955,10 +956,23 @@ void tst_MainWindow::loadAndSave_data()
                                          << le + utf16(QStringLiteral("a\nb"), false) << QString();
 
     // Characters that QTextDocument::toPlainText would change.
-    kept("no-break space", "a\xc2\xa0" "b\n", QStringLiteral("a\u00a0b\n"));
-    kept("line separator", "a\xe2\x80\xa8" "b\n", QStringLiteral("a\u2028b\n"));
-    kept("NUL, U+FEFF and U+FFFC inside a line", QByteArray("a\0b\xef\xbb\xbf" "c\xef\xbf\xbc" "d\n", 11),
-        QString::fromUtf8("a\0b\xef\xbb\xbf" "c\xef\xbf\xbc" "d\n", 11));
+    kept("no-break space",
+        "a\xc2\xa0"
+        "b\n",
+        QStringLiteral("a\u00a0b\n"));
+    kept("line separator",
+        "a\xe2\x80\xa8"
+        "b\n",
+        QStringLiteral("a\u2028b\n"));
+    kept("NUL, U+FEFF and U+FFFC inside a line",
+        QByteArray("a\0b\xef\xbb\xbf"
+                   "c\xef\xbf\xbc"
+                   "d\n",
+            11),
+        QString::fromUtf8("a\0b\xef\xbb\xbf"
+                          "c\xef\xbf\xbc"
+                          "d\n",
+            11));
     // The text goes to the stream in slices of 65536 characters; this pair of surrogates
     // straddles the first boundary.
     const QByteArray straddling = QByteArray(65535, 'a') + "\xf0\x9f\x98\x80\n";
@@ -966,12 +980,17 @@ void tst_MainWindow::loadAndSave_data()
 
     // The document's own separators: it cannot hold them, and they become line ends.
     QTest::newRow("paragraph and frame separators")
-        << QByteArray("a\xe2\x80\xa9" "b\xef\xb7\x90" "c\xef\xb7\x91" "d") << QStringLiteral("a\nb\nc\nd")
-        << QByteArray("a\nb\nc\nd") << QString();
+        << QByteArray("a\xe2\x80\xa9"
+                      "b\xef\xb7\x90"
+                      "c\xef\xb7\x91"
+                      "d")
+        << QStringLiteral("a\nb\nc\nd") << QByteArray("a\nb\nc\nd") << QString();
 
     // Bytes that do not decode: a warning, and the replacement characters are what is saved.
     QTest::newRow("Latin-1 bytes") << QByteArray("caf\xe9 \xfc\n") << QStringLiteral("caf\uFFFD \uFFFD\n")
                                    << QByteArray("caf\xef\xbf\xbd \xef\xbf\xbd\n") << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("ab\xe2\x82") << QStringLiteral("ab\uFFFD\uFFFD")
+                                                << QByteArray("ab\xef\xbf\xbd\xef\xbf\xbd") << QStringLiteral("UTF-8");
     QTest::newRow("UTF-16LE with an odd byte at the end")
         << le + utf16(QStringLiteral("ab"), false) + 'c' << QStringLiteral("ab\uFFFD")
         << le + utf16(QStringLiteral("ab\uFFFD"), false) << QStringLiteral("UTF-16LE");
@@ -1032,8 +1051,8 @@ void tst_MainWindow::textDirection_data()
     QTest::addColumn<bool>("newFirst");
     QTest::addColumn<Qt::LayoutDirection>("firstParagraph");
 
-    QTest::newRow("Hebrew after Latin lines") << QByteArray("plain\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n") << false
-                                              << Qt::RightToLeft;
+    QTest::newRow("Hebrew after Latin lines")
+        << QByteArray("plain\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n") << false << Qt::RightToLeft;
     QTest::newRow("right-to-left mark only") << QByteArray("\xe2\x80\x8fplain\n") << false << Qt::RightToLeft;
     QTest::newRow("New after a Latin file") << QByteArray("plain\n") << true << Qt::RightToLeft;
 }
