@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,10 @@ MainWindow::MainWindow()
     QFont editorFont;
     editorFont.setStyleStrategy(QFont::PreferNoShaping);
     textEdit->setFont(editorFont);
+    // The text is plain: a paste takes the clipboard's plain text, and a line break is always
+    // a paragraph, which a save writes as LF (see eventFilter).
+    textEdit->setAcceptRichText(false);
+    textEdit->installEventFilter(this);
     setCentralWidget(textEdit);
 
     createActions();
@@ -57,6 +62,23 @@ void MainWindow::closeEvent(QCloseEvent *event)
     } else {
         event->ignore();
     }
+}
+
+// Shift+Return would put a line separator (U+2028) into the paragraph, which is kept as
+// such, as one read from a file is; the editor takes it as a plain Return instead.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == textEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers().testFlag(Qt::ShiftModifier)) {
+            QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, key->text(),
+                key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(textEdit, &plain);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::newFile()

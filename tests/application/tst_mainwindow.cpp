@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -214,6 +215,7 @@ private slots:
     void startsUntitledAndReady();
     void cutAndCopyFollowSelection();
     void editCommandsUseTheClipboard();
+    void typedAndPastedLineBreaksAreLineEnds();
     void aboutBoxes_data();
     void aboutBoxes();
 
@@ -525,6 +527,24 @@ void tst_MainWindow::editCommandsUseTheClipboard()
     action(QStringLiteral("&Paste"))->trigger();
     action(QStringLiteral("&Paste"))->trigger();
     QCOMPARE(editor()->toPlainText(), QStringLiteral("alpha betabeta"));
+}
+
+// Whatever way a line break comes in, typed with Shift or pasted from a rich text, it is saved
+// as LF, and a pasted table or picture brings no characters of its own.
+void tst_MainWindow::typedAndPastedLineBreaksAreLineEnds()
+{
+    QTest::keyClicks(editor(), QStringLiteral("a"));
+    QTest::keyClick(editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor(), QStringLiteral("b"));
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<p>c<br>d</p><table><tr><td>e</td></tr></table><img src=\"x.png\">"));
+    mime->setText(QStringLiteral("c\nd\ne"));
+    QApplication::clipboard()->setMimeData(mime);
+    action(QStringLiteral("&Paste"))->trigger();
+
+    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("save dialog") }));
+    QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), QByteArray("a\nbc\nd\ne"));
 }
 
 void tst_MainWindow::aboutBoxes_data()
