@@ -1,14 +1,18 @@
 #include "mainwindow.h"
 
+#include "plaintext.h"
 #include "safewrite.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,13 +21,25 @@
 #include <QSettings>
 #include <QSize>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
-#include <QTextStream>
+#include <QTextOption>
 #include <QToolBar>
 
 MainWindow::MainWindow()
 {
     textEdit = new QTextEdit;
+    // Latin and other simple scripts are laid out without kerning and ligatures, which would
+    // otherwise take most of the time that laying out a large file takes; scripts that need
+    // shaping still get it. Only this attribute is set: the rest follows the window's font.
+    QFont editorFont;
+    editorFont.setStyleStrategy(QFont::PreferNoShaping);
+    textEdit->setFont(editorFont);
+    // The text is plain: a paste takes the clipboard's plain text, and a line break is always
+    // a paragraph, which a save writes as LF (see eventFilter).
+    textEdit->setAcceptRichText(false);
+    textEdit->installEventFilter(this);
     setCentralWidget(textEdit);
 
     createActions();
@@ -48,10 +64,29 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
 }
 
+// Shift+Return would put a line separator (U+2028) into the paragraph, which is kept as
+// such, as one read from a file is; the editor takes it as a plain Return instead.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == textEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers().testFlag(Qt::ShiftModifier)) {
+            QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, key->text(),
+                key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(textEdit, &plain);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::newFile()
 {
     if (maybeSave()) {
         textEdit->clear();
+        setLayoutFor(QString());
+        curEncoding = PlainText::Encoding();
         setCurrentFile(QString());
     }
 }
@@ -227,61 +262,102 @@ bool MainWindow::maybeSave()
 
 void MainWindow::loadFile(const QString &fileName)
 {
+    // Read as bytes: text mode would delete every CR, a lone one too, and so join its two
+    // lines. The decoding turns CR LF and a lone CR into LF.
     QFile file(fileName);
-    if (!file.open(QFile::ReadOnly | QFile::Text)) {
-        QMessageBox::warning(
-            this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+    if (!file.open(QFile::ReadOnly)) {
+        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
         return;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTextStream in(&file);
-    const QString text = in.readAll();
-    // The stream stops quietly at a read error; only the file records it.
+    QByteArray bytes = file.readAll();
+    // A failed read just ends the data; only the file records it.
     const bool readFailed = file.error() != QFileDevice::NoError;
+    PlainText::Decoded decoded;
     if (!readFailed) {
-        textEdit->setPlainText(text);
+        decoded = PlainText::decode(bytes);
+        bytes = QByteArray(); // not kept while the document takes its own copy of the text
+        putText(decoded.text);
     }
     QApplication::restoreOverrideCursor();
 
     if (readFailed) {
-        QMessageBox::warning(
-            this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
         return;
     }
 
+    curEncoding = decoded.encoding;
     setCurrentFile(fileName);
+    if (!decoded.clean) {
+        showWarning(tr("Some bytes in file %1 cannot be read as %2 text.\n"
+                       "They are shown as replacement characters (\xef\xbf\xbd), and saving the file "
+                       "writes those characters in place of the original bytes.")
+                        .arg(fileName, decoded.encoding.name()));
+    }
     statusBar()->showMessage(tr("File loaded"), 2000);
 }
 
 bool MainWindow::saveFile(const QString &fileName)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The bytes are exactly what a text stream with default settings writes to the file
-    // itself; they then replace the file as a whole, so a failed write leaves it untouched.
-    const QString text = textEdit->toPlainText();
-    QByteArray contents;
-    {
-        // In slices: the stream would otherwise copy the whole text into its buffer first.
-        // Its encoder keeps its state between them, so a pair of surrogates may be split.
-        QTextStream out(&contents, QIODevice::WriteOnly | QIODevice::Text);
-        constexpr qsizetype slice = 1 << 16;
-        for (qsizetype start = 0; start < text.size(); start += slice) {
-            out << QStringView(text).mid(start, slice);
-        }
-    }
+    // The new contents replace the file as a whole, so a failed write leaves it untouched.
+    const QByteArray contents = PlainText::encode(PlainText::documentText(*textEdit->document()), curEncoding);
     const SafeWriteResult result = safeWriteFile(fileName, contents);
     QApplication::restoreOverrideCursor();
 
     if (!result.ok()) {
-        QMessageBox::warning(
-            this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
+        showWarning(tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
         return false;
     }
 
     setCurrentFile(fileName);
     statusBar()->showMessage(tr("File saved"), 2000);
     return true;
+}
+
+// The warning that QMessageBox::warning would show, with Ok and the default button left to
+// the toolkit, but with the text taken literally: a file name may look like markup.
+void MainWindow::showWarning(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Application"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// Puts a file's text into the editor and lays it out whole, under the wait cursor of the
+// load: otherwise the layout is done lazily, in steps of up to half a second while the user
+// types, or all at once, with no wait cursor, by the first command that needs a position far
+// down (Ctrl+End in a large file).
+void MainWindow::putText(const QString &text)
+{
+    // The layout settings change after the old text has gone, so that it is not laid out again.
+    textEdit->setPlainText(text);
+    setLayoutFor(text);
+    QTextDocument *document = textEdit->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+}
+
+// How the text is laid out, chosen for the text that is put in.
+//
+// Each edit makes the layout walk every later paragraph, and with no direction set it also
+// scans each one for its first strong character. A loaded text without right-to-left
+// characters is given the left-to-right direction outright, which saves that scan (and
+// paragraphs typed into it later are left to right too); an empty text or one with such
+// characters keeps each paragraph's own.
+//
+// Wrapping at the window's width makes every change of that width lay the whole text out
+// again, which for a large text takes seconds; a large text is therefore not wrapped.
+void MainWindow::setLayoutFor(const QString &text)
+{
+    constexpr qsizetype largeText = 1 << 18;
+    textEdit->setLineWrapMode(text.size() > largeText ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+
+    QTextDocument *document = textEdit->document();
+    QTextOption option = document->defaultTextOption();
+    const bool leftToRight = !text.isEmpty() && !PlainText::hasRightToLeft(text);
+    option.setTextDirection(leftToRight ? Qt::LeftToRight : Qt::LayoutDirectionAuto);
+    document->setDefaultTextOption(option);
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)

@@ -1,6 +1,8 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "plaintext.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -19,6 +21,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void newFile();
@@ -40,9 +43,14 @@ private:
     bool saveFile(const QString &fileName);
     void setCurrentFile(const QString &fileName);
     QString strippedName(const QString &fullFileName);
+    void showWarning(const QString &text);
+    void putText(const QString &text);
+    void setLayoutFor(const QString &text);
 
     QTextEdit *textEdit;
     QString curFile;
+    // The encoding that the current file was read in, for writing it back.
+    PlainText::Encoding curEncoding;
 
     QMenu *fileMenu;
     QMenu *editMenu;

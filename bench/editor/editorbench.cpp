@@ -1,6 +1,6 @@
 // Opens and saves generated text files through the editor's real window and prints the times
 // beside the floor of the same work: reading and writing the bytes with QFile, and the editor
-// widget's own setPlainText and toPlainText.
+// widget's own setPlainText and its document's toRawText.
 //
 // Usage: editorbench DIRECTORY MEGABYTES... (run it with QT_QPA_PLATFORM=offscreen)
 #include "mainwindow.h"
@@ -12,8 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -103,6 +106,17 @@ qint64 openThroughWindow(MainWindow &window, const QString &fileName)
     return clock.nsecsElapsed();
 }
 
+// One key pressed and released in the editor, and the event loop's turn that follows, with
+// the repaint it brings; what a user waits for before the key shows.
+void pressKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+    QCoreApplication::processEvents();
+}
+
 template<typename Function> qint64 timed(Function function)
 {
     QElapsedTimer clock;
@@ -128,8 +142,13 @@ struct Figures
     qint64 open = 0;
     qint64 writeFloor = 0;
     qint64 writeSyncFloor = 0;
-    qint64 toPlainText = 0;
+    qint64 toRawText = 0;
     qint64 save = 0;
+    qint64 keyAtStart = 0;
+    qint64 toEnd = 0;
+    qint64 keyAtEnd = 0;
+    qint64 endAndKey = 0;
+    qint64 resizedEndAndKey = 0;
 
     void keepBest(const Figures &other)
     {
@@ -141,8 +160,13 @@ struct Figures
         best(open, other.open);
         best(writeFloor, other.writeFloor);
         best(writeSyncFloor, other.writeSyncFloor);
-        best(toPlainText, other.toPlainText);
+        best(toRawText, other.toRawText);
         best(save, other.save);
+        best(keyAtStart, other.keyAtStart);
+        best(toEnd, other.toEnd);
+        best(keyAtEnd, other.keyAtEnd);
+        best(endAndKey, other.endAndKey);
+        best(resizedEndAndKey, other.resizedEndAndKey);
     }
 };
 
@@ -184,7 +208,7 @@ Figures measure(const QString &fileName, const QString &floorName)
     }
     QCoreApplication::processEvents();
     qsizetype characters = 0;
-    figures.toPlainText = timed([&] { characters = editorOf(*window)->toPlainText().size(); });
+    figures.toRawText = timed([&] { characters = editorOf(*window)->document()->toRawText().size(); });
     if (characters == 0 && !bytes.isEmpty()) {
         std::fprintf(stderr, "the editor holds no text\n");
         std::exit(1);
@@ -195,6 +219,48 @@ Figures measure(const QString &fileName, const QString &floorName)
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != bytes) {
         std::fprintf(stderr, "the saved file differs from the loaded one\n");
         std::exit(1);
+    }
+    saved.close();
+    window.reset();
+
+    // Typing right after the open, each on a window of its own: at the start, and at the end
+    // after Ctrl+End.
+    {
+        auto typing = shownWindow();
+        openThroughWindow(*typing, fileName);
+        QTextEdit *editor = editorOf(*typing);
+        editor->setFocus();
+        figures.keyAtStart = timed([&] { pressKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+    }
+    {
+        auto typing = shownWindow();
+        openThroughWindow(*typing, fileName);
+        QTextEdit *editor = editorOf(*typing);
+        editor->setFocus();
+        figures.toEnd = timed([&] { pressKey(editor, Qt::Key_End, Qt::ControlModifier); });
+        figures.keyAtEnd = timed([&] { pressKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+        figures.endAndKey = figures.toEnd + figures.keyAtEnd;
+        if (!editor->document()->lastBlock().text().endsWith(QLatin1Char('x'))
+            && !editor->document()->lastBlock().previous().text().endsWith(QLatin1Char('x'))) {
+            std::fprintf(stderr, "the key did not reach the end\n");
+            std::exit(1);
+        }
+        // Nothing is to be saved: the changes are dropped with the window.
+        editor->document()->setModified(false);
+    }
+    {
+        // The same after the window has been made wider, as a user does to see more.
+        auto typing = shownWindow();
+        openThroughWindow(*typing, fileName);
+        typing->resize(typing->width() + 300, typing->height());
+        QCoreApplication::processEvents();
+        QTextEdit *editor = editorOf(*typing);
+        editor->setFocus();
+        figures.resizedEndAndKey = timed([&] {
+            pressKey(editor, Qt::Key_End, Qt::ControlModifier);
+            pressKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        });
+        editor->document()->setModified(false);
     }
     return figures;
 }
@@ -220,8 +286,9 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
 
-    std::printf("%6s %8s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s\n", "MiB", "read", "stream", "dialog", "setPlain",
-        "open", "extra", "write", "w+fsync", "toPlain", "save", "extra");
+    std::printf("%6s %8s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s | %9s %9s %9s %9s %9s\n", "MiB", "read", "stream",
+        "dialog", "setPlain", "open", "extra", "write", "w+fsync", "toRaw", "save", "extra", "key@start", "Ctrl+End",
+        "key@end", "end+key", "wider+e+k");
     for (int index = 2; index < arguments.size(); ++index) {
         const int megabytes = arguments.at(index).toInt();
         const QString fileName = directory.filePath(QStringLiteral("doc-%1.txt").arg(megabytes));
@@ -234,12 +301,16 @@ int main(int argc, char *argv[])
         for (int round = 0; round < rounds; ++round) {
             best.keepBest(measure(fileName, directory.filePath(QStringLiteral("floor.txt"))));
         }
-        std::printf("%6d %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f\n", megabytes,
+        std::printf(
+            "%6d %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f | %9.1f %9.1f %9.1f %9.1f %9.1f\n",
+            megabytes,
             milliseconds(best.readFloor), milliseconds(best.streamRead), milliseconds(best.dialog),
             milliseconds(best.setPlainText), milliseconds(best.open),
             milliseconds(best.open - best.dialog - best.setPlainText - best.readFloor), milliseconds(best.writeFloor),
-            milliseconds(best.writeSyncFloor), milliseconds(best.toPlainText), milliseconds(best.save),
-            milliseconds(best.save - best.toPlainText - best.writeSyncFloor));
+            milliseconds(best.writeSyncFloor), milliseconds(best.toRawText), milliseconds(best.save),
+            milliseconds(best.save - best.toRawText - best.writeSyncFloor), milliseconds(best.keyAtStart),
+            milliseconds(best.toEnd), milliseconds(best.keyAtEnd), milliseconds(best.endAndKey),
+            milliseconds(best.resizedEndAndKey));
         std::fflush(stdout);
         QFile::remove(fileName);
     }

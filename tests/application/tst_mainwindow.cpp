@@ -9,12 +9,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -27,6 +31,27 @@ namespace
 {
 
 const QString promptText = QStringLiteral("The document has been modified.\nDo you want to save your changes?");
+
+// The transcript entry of the warning about bytes that do not decode.
+QString undecodableWarning(const QString &fileName, const QString &encoding)
+{
+    return QStringLiteral("warning: Some bytes in file %1 cannot be read as %2 text.\nThey are shown as replacement "
+                          "characters (\uFFFD), and saving the file writes those characters in place of the "
+                          "original bytes.")
+        .arg(fileName, encoding);
+}
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
 
 QString describe(const QAction *action)
 {
@@ -98,6 +123,12 @@ private:
         if (const auto *box = qobject_cast<QMessageBox *>(modal)) {
             texts << box->text();
             if (box->windowTitle() == QStringLiteral("Application") && box->icon() == QMessageBox::Warning) {
+                // As the box's label decides: a text that looks like markup is shown as such.
+                const bool rich = box->textFormat() == Qt::RichText
+                    || (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
+                if (rich) {
+                    return QStringLiteral("warning as rich text: ") + box->text();
+                }
                 if (box->text() == promptText
                     && box->standardButtons() == (QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
                     return QStringLiteral("prompt");
@@ -184,6 +215,7 @@ private slots:
     void startsUntitledAndReady();
     void cutAndCopyFollowSelection();
     void editCommandsUseTheClipboard();
+    void typedAndPastedLineBreaksAreLineEnds();
     void aboutBoxes_data();
     void aboutBoxes();
 
@@ -202,17 +234,21 @@ private slots:
     void saveFailure();
     void loadAndSave_data();
     void loadAndSave();
+    void encodingFollowsTheDocument();
+    void textDirection_data();
+    void textDirection();
     void shorterSaveLeavesNoTrace();
     void saveKeepsLinkAndPermissions();
     void titleShowsLastComponent_data();
     void titleShowsLastComponent();
+    void statusMessageTimesOut_data();
     void statusMessageTimesOut();
 
 private:
     void addScenarioColumns();
     static void addScenario(const char *name, const QString &setup, const QString &command, const QStringList &answers,
         const QStringList &transcript, const QString &title, const QString &text, const QStringList &files = {},
-        bool open = true, int fileSizeLimit = 0);
+        bool open = true, int fileSizeLimit = 0, const QString &then = {}, const QString &thenTitle = {});
     void runScenario();
     void prepare(const QString &setup);
     QStringList run(const QString &command, const QStringList &answers);
@@ -251,7 +287,12 @@ void tst_MainWindow::cleanup()
 {
     window.reset();
     directory.reset();
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // A cursor left set fails this test alone: the next one starts without it.
+    const bool leaked = QApplication::overrideCursor() != nullptr;
+    while (QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+    }
+    QVERIFY2(!leaked, "the wait cursor was left set");
 }
 
 void tst_MainWindow::useSettingsIn(const QString &settingsDirectory)
@@ -323,7 +364,8 @@ QStringList tst_MainWindow::run(const QString &command, const QStringList &answe
 // The state a scenario starts from, in words: "open:NAME" opens the file (made with the text
 // "old contents\n" if it is not there), "type" replaces the editor's text by typing "typed
 // text", "disk:NAME" changes the file behind the editor's back, "dir:NAME" puts a directory
-// in the file's place, "mkdir:NAME" makes a directory.
+// in the file's place, "mkdir:NAME" makes a directory, "latin1:NAME" makes a file that holds
+// a byte that is no UTF-8.
 void tst_MainWindow::prepare(const QString &setup)
 {
     const QStringList steps = setup.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -338,6 +380,8 @@ void tst_MainWindow::prepare(const QString &setup)
         } else if (step == QStringLiteral("type")) {
             editor()->selectAll();
             QTest::keyClicks(editor(), QStringLiteral("typed text"));
+        } else if (step.startsWith(QStringLiteral("latin1:"))) {
+            TestFiles::write(path(argument), "caf\xe9\n");
         } else if (step.startsWith(QStringLiteral("disk:"))) {
             TestFiles::write(path(argument), "changed behind\n");
         } else if (step.startsWith(QStringLiteral("mkdir:"))) {
@@ -485,6 +529,24 @@ void tst_MainWindow::editCommandsUseTheClipboard()
     QCOMPARE(editor()->toPlainText(), QStringLiteral("alpha betabeta"));
 }
 
+// Whatever way a line break comes in, typed with Shift or pasted from a rich text, it is saved
+// as LF, and a pasted table or picture brings no characters of its own.
+void tst_MainWindow::typedAndPastedLineBreaksAreLineEnds()
+{
+    QTest::keyClicks(editor(), QStringLiteral("a"));
+    QTest::keyClick(editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor(), QStringLiteral("b"));
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<p>c<br>d</p><table><tr><td>e</td></tr></table><img src=\"x.png\">"));
+    mime->setText(QStringLiteral("c\nd\ne"));
+    QApplication::clipboard()->setMimeData(mime);
+    action(QStringLiteral("&Paste"))->trigger();
+
+    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("save dialog") }));
+    QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), QByteArray("a\nbc\nd\ne"));
+}
+
 void tst_MainWindow::aboutBoxes_data()
 {
     QTest::addColumn<QString>("command");
@@ -620,14 +682,19 @@ void tst_MainWindow::addScenarioColumns()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("thenTitle");
 }
 
 // files: "NAME=CONTENTS" for a file that must hold exactly that, "!NAME" for one that must not exist.
+// then: a second command, run once the file-size limit is lifted, which must bring up nothing
+// and leave the title thenTitle; the files are checked after it.
 void tst_MainWindow::addScenario(const char *name, const QString &setup, const QString &command,
     const QStringList &answers, const QStringList &transcript, const QString &title, const QString &text,
-    const QStringList &files, bool open, int fileSizeLimit)
+    const QStringList &files, bool open, int fileSizeLimit, const QString &then, const QString &thenTitle)
 {
-    QTest::newRow(name) << setup << fileSizeLimit << command << answers << transcript << title << text << files << open;
+    QTest::newRow(name) << setup << fileSizeLimit << command << answers << transcript << title << text << files << open
+                        << then << thenTitle;
 }
 
 void tst_MainWindow::runScenario()
@@ -641,6 +708,8 @@ void tst_MainWindow::runScenario()
     QFETCH(QString, text);
     QFETCH(QStringList, files);
     QFETCH(bool, open);
+    QFETCH(QString, then);
+    QFETCH(QString, thenTitle);
 
     TestFiles::write(path(QStringLiteral("other.txt")), "other contents\n");
     prepare(setup);
@@ -667,6 +736,11 @@ void tst_MainWindow::runScenario()
     QCOMPARE(window->isWindowModified(), title.contains(QLatin1Char('*')));
     QCOMPARE(editor()->document()->isModified(), window->isWindowModified());
     QCOMPARE(editor()->toPlainText(), text);
+    if (!then.isEmpty()) {
+        QCOMPARE(run(then, {}), QStringList());
+        QCOMPARE(shownTitle(), thenTitle);
+        QCOMPARE(window->isWindowModified(), thenTitle.contains(QLatin1Char('*')));
+    }
     for (const QString &file : std::as_const(files)) {
         if (file.startsWith(QLatin1Char('!'))) {
             QVERIFY2(!QFile::exists(path(file.mid(1))), qPrintable(file));
@@ -732,6 +806,11 @@ void tst_MainWindow::lifecycle_data()
     addScenario("open: Save As cancelled cancels the open", type, openFile, { save, cancelDialog },
         { prompt, saveDialog }, untitledModified, typed);
     addScenario("open: dialog cancelled", named, openFile, { cancelDialog }, { openDialog }, old, oldContents);
+    // The name looks like markup, and the box shows it as it is.
+    addScenario("open: undecodable bytes warn, and the file opens", QStringLiteral("open:old.txt latin1:<b>l1.txt"),
+        openFile, { QStringLiteral("file:{dir}/<b>l1.txt"), QStringLiteral("Ok") },
+        { openDialog, undecodableWarning(QStringLiteral("{dir}/<b>l1.txt"), QStringLiteral("UTF-8")) },
+        QStringLiteral("<b>l1.txt - Application"), QStringLiteral("caf\uFFFD\n"));
     addScenario("open: Discard drops the edits, the old file stays", namedTyped, openFile, { discard, chooseOther },
         { prompt, openDialog }, QStringLiteral("other.txt - Application"), otherContents,
         { QStringLiteral("old.txt=old contents\n") });
@@ -786,6 +865,11 @@ void tst_MainWindow::loadFailure_data()
         { QStringLiteral("open dialog"),
             QStringLiteral("warning: Cannot read file {dir}/%1.txt:\nNo such file or directory.") },
         QStringLiteral("old.txt - Application"), QStringLiteral("old contents\n"));
+    addScenario("name that looks like markup", QStringLiteral("open:old.txt"), QStringLiteral("&Open..."),
+        { QStringLiteral("vanished:{dir}/<b>x</b>.txt"), QStringLiteral("Ok") },
+        { QStringLiteral("open dialog"),
+            QStringLiteral("warning: Cannot read file {dir}/<b>x</b>.txt:\nNo such file or directory.") },
+        QStringLiteral("old.txt - Application"), QStringLiteral("old contents\n"));
     addScenario("directory", QStringLiteral("open:old.txt type mkdir:%1"), QStringLiteral("&Open..."),
         { QStringLiteral("Discard"), QStringLiteral("vanished:{dir}/%1"), QStringLiteral("Ok") },
         { QStringLiteral("prompt"), QStringLiteral("open dialog"),
@@ -822,11 +906,18 @@ void tst_MainWindow::saveFailure_data()
     addScenario("disk full", QStringLiteral("open:%1.txt type"), QStringLiteral("&Save"), { ok },
         { QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.") },
         QStringLiteral("%1.txt* - Application"), typed, { QStringLiteral("%1.txt=old contents\n") }, true, 4);
+    // Then Save, with room again, writes the old file and not the name that failed.
     addScenario("disk full, Save As keeps the old name", QStringLiteral("open:%1.txt type"),
         QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/%2.txt"), ok },
         { QStringLiteral("save dialog"), QStringLiteral("warning: Cannot write file {dir}/%2.txt:\nFile too large.") },
         QStringLiteral("%1.txt* - Application"), typed,
-        { QStringLiteral("%1.txt=old contents\n"), QStringLiteral("!%2.txt") }, true, 4);
+        { QStringLiteral("%1.txt=typed text"), QStringLiteral("!%2.txt") }, true, 4, QStringLiteral("&Save"),
+        QStringLiteral("%1.txt - Application"));
+    addScenario("name that looks like markup", QStringLiteral("type"), QStringLiteral("Save &As..."),
+        { QStringLiteral("file:{dir}/missing/<b>x</b>.txt"), ok },
+        { QStringLiteral("save dialog"),
+            QStringLiteral("warning: Cannot write file {dir}/missing/<b>x</b>.txt:\nNo such file or directory.") },
+        QStringLiteral("untitled.txt* - Application"), typed);
     addScenario("exit: failed Save keeps the window open", QStringLiteral("open:%1.txt type"), QStringLiteral("E&xit"),
         { QStringLiteral("Save"), ok },
         { prompt, QStringLiteral("warning: Cannot write file {dir}/%1.txt:\nFile too large.") },
@@ -843,24 +934,86 @@ void tst_MainWindow::saveFailure()
     runScenario();
 }
 
+// A file opened and saved back without an edit: the bytes are kept, apart from line ends, in
+// the encoding and with the byte-order mark the file had. Where they are not, the row says why.
 void tst_MainWindow::loadAndSave_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("saved");
+    // The encoding named in the warning about bytes that do not decode; none when they all do.
+    QTest::addColumn<QString>("undecodable");
 
-    QTest::newRow("line feeds") << QByteArray("one\ntwo\n") << QStringLiteral("one\ntwo\n") << QByteArray("one\ntwo\n");
+    const auto kept = [](const char *name, const QByteArray &contents, const QString &text) {
+        QTest::newRow(name) << contents << text << contents << QString();
+    };
+    const QByteArray utf8Bom("\xef\xbb\xbf");
+    const QByteArray le("\xff\xfe");
+    const QByteArray be("\xfe\xff");
+
+    // Line ends: CR LF and a lone CR are read as LF and written so.
+    kept("line feeds", "one\ntwo\n", QStringLiteral("one\ntwo\n"));
     QTest::newRow("carriage return line feeds")
-        << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\ntwo\n") << QByteArray("one\ntwo\n");
-    QTest::newRow("empty") << QByteArray() << QString() << QByteArray();
-    QTest::newRow("no final line end") << QByteArray("last") << QStringLiteral("last") << QByteArray("last");
-    QTest::newRow("UTF-8") << QByteArray("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n")
-                           << QString::fromUtf8("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n")
-                           << QByteArray("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n");
+        << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\ntwo\n") << QByteArray("one\ntwo\n") << QString();
+    QTest::newRow("lone carriage return")
+        << QByteArray("one\rtwo") << QStringLiteral("one\ntwo") << QByteArray("one\ntwo") << QString();
+    QTest::newRow("CR, CR LF and LF mixed, CR last")
+        << QByteArray("a\r\r\nb\nc\r") << QStringLiteral("a\n\nb\nc\n") << QByteArray("a\n\nb\nc\n") << QString();
+    kept("empty", QByteArray(), QString());
+    kept("no final line end", "last", QStringLiteral("last"));
+
+    // Encodings the text stream detects, and the mark that shows them.
+    kept("UTF-8", "gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n", QString::fromUtf8("gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\n"));
+    kept("UTF-8 with a byte-order mark", utf8Bom + "mark\n", QStringLiteral("mark\n"));
+    kept("only a byte-order mark", utf8Bom, QString());
+    kept("UTF-16LE with a byte-order mark", le + utf16(QStringLiteral("\u00e9\u20ac\n"), false),
+        QStringLiteral("\u00e9\u20ac\n"));
+    kept("UTF-16BE with a byte-order mark", be + utf16(QStringLiteral("\u00e9\u20ac\n"), true),
+        QStringLiteral("\u00e9\u20ac\n"));
+    kept("UTF-32LE with a byte-order mark", QByteArray("\xff\xfe\0\0\xe9\0\0\0\n\0\0\0", 12),
+        QStringLiteral("\u00e9\n"));
+    QTest::newRow("UTF-16LE with CR LF") << le + utf16(QStringLiteral("a\r\nb"), false) << QStringLiteral("a\nb")
+                                         << le + utf16(QStringLiteral("a\nb"), false) << QString();
+
+    // Characters that QTextDocument::toPlainText would change.
+    kept("no-break space",
+        "a\xc2\xa0"
+        "b\n",
+        QStringLiteral("a\u00a0b\n"));
+    kept("line separator",
+        "a\xe2\x80\xa8"
+        "b\n",
+        QStringLiteral("a\u2028b\n"));
+    kept("NUL, U+FEFF and U+FFFC inside a line",
+        QByteArray("a\0b\xef\xbb\xbf"
+                   "c\xef\xbf\xbc"
+                   "d\n",
+            11),
+        QString::fromUtf8("a\0b\xef\xbb\xbf"
+                          "c\xef\xbf\xbc"
+                          "d\n",
+            11));
     // The text goes to the stream in slices of 65536 characters; this pair of surrogates
     // straddles the first boundary.
     const QByteArray straddling = QByteArray(65535, 'a') + "\xf0\x9f\x98\x80\n";
-    QTest::newRow("astral character across a slice") << straddling << QString::fromUtf8(straddling) << straddling;
+    kept("astral character across a slice", straddling, QString::fromUtf8(straddling));
+
+    // The document's own separators: it cannot hold them, and they become line ends.
+    QTest::newRow("paragraph and frame separators")
+        << QByteArray("a\xe2\x80\xa9"
+                      "b\xef\xb7\x90"
+                      "c\xef\xb7\x91"
+                      "d")
+        << QStringLiteral("a\nb\nc\nd") << QByteArray("a\nb\nc\nd") << QString();
+
+    // Bytes that do not decode: a warning, and the replacement characters are what is saved.
+    QTest::newRow("Latin-1 bytes") << QByteArray("caf\xe9 \xfc\n") << QStringLiteral("caf\uFFFD \uFFFD\n")
+                                   << QByteArray("caf\xef\xbf\xbd \xef\xbf\xbd\n") << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("ab\xe2\x82") << QStringLiteral("ab\uFFFD\uFFFD")
+                                                << QByteArray("ab\xef\xbf\xbd\xef\xbf\xbd") << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-16LE with an odd byte at the end")
+        << le + utf16(QStringLiteral("ab"), false) + 'c' << QStringLiteral("ab\uFFFD")
+        << le + utf16(QStringLiteral("ab\uFFFD"), false) << QStringLiteral("UTF-16LE");
 }
 
 void tst_MainWindow::loadAndSave()
@@ -868,11 +1021,18 @@ void tst_MainWindow::loadAndSave()
     QFETCH(QByteArray, contents);
     QFETCH(QString, text);
     QFETCH(QByteArray, saved);
+    QFETCH(QString, undecodable);
 
     TestFiles::write(path(QStringLiteral("doc.txt")), contents);
-    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/doc.txt") }),
-        QStringList({ QStringLiteral("open dialog") }));
-    QCOMPARE(editor()->toPlainText(), text);
+    QStringList answers = { QStringLiteral("file:{dir}/doc.txt") };
+    QStringList expected = { QStringLiteral("open dialog") };
+    if (!undecodable.isEmpty()) {
+        answers << QStringLiteral("Ok");
+        expected << undecodableWarning(path(QStringLiteral("doc.txt")), undecodable);
+    }
+    QCOMPARE(run(QStringLiteral("&Open..."), answers), expected);
+    // The text as the document holds it, its paragraphs joined by LF.
+    QCOMPARE(editor()->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), text);
     QCOMPARE(shownTitle(), QStringLiteral("doc.txt - Application"));
     QVERIFY(!editor()->document()->isModified());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
@@ -880,6 +1040,63 @@ void tst_MainWindow::loadAndSave()
     QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File saved"));
     QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), saved);
+}
+
+// The encoding read from a file stays with the document through edits and Save As; a new
+// document is written with the stream's defaults again.
+void tst_MainWindow::encodingFollowsTheDocument()
+{
+    const QByteArray le("\xff\xfe");
+    TestFiles::write(path(QStringLiteral("wide.txt")), le + utf16(QStringLiteral("b\n"), false));
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/wide.txt") }),
+        QStringList({ QStringLiteral("open dialog") }));
+    QTest::keyClicks(editor(), QStringLiteral("a"));
+    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/copy.txt") }),
+        QStringList({ QStringLiteral("save dialog") }));
+    QCOMPARE(TestFiles::read(path(QStringLiteral("copy.txt"))), le + utf16(QStringLiteral("ab\n"), false));
+
+    QCOMPARE(run(QStringLiteral("&New"), {}), QStringList());
+    editor()->insertPlainText(QStringLiteral("\u00e9"));
+    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/new.txt") }),
+        QStringList({ QStringLiteral("save dialog") }));
+    QCOMPARE(TestFiles::read(path(QStringLiteral("new.txt"))), QByteArray("\xc3\xa9"));
+}
+
+// A text without right-to-left characters is laid out left to right outright (which saves a
+// scan of every paragraph on each edit); a text with them keeps each paragraph's own direction,
+// and so does a new document.
+void tst_MainWindow::textDirection_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("newFirst");
+    QTest::addColumn<Qt::LayoutDirection>("firstParagraph");
+
+    QTest::newRow("Hebrew after Latin lines")
+        << QByteArray("plain\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n") << false << Qt::RightToLeft;
+    QTest::newRow("right-to-left mark only") << QByteArray("\xe2\x80\x8fplain\n") << false << Qt::RightToLeft;
+    QTest::newRow("New after a Latin file") << QByteArray("plain\n") << true << Qt::RightToLeft;
+}
+
+void tst_MainWindow::textDirection()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, newFirst);
+    QFETCH(Qt::LayoutDirection, firstParagraph);
+
+    TestFiles::write(path(QStringLiteral("doc.txt")), contents);
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("open dialog") }));
+    QTextDocument *document = editor()->document();
+    if (newFirst) {
+        QCOMPARE(run(QStringLiteral("&New"), {}), QStringList());
+        // Put into the new document, Hebrew sets its paragraph's direction.
+        editor()->insertPlainText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"));
+    }
+    QTextBlock last = document->lastBlock();
+    if (last.text().isEmpty() && last.previous().isValid()) {
+        last = last.previous();
+    }
+    QCOMPARE(last.textDirection(), firstParagraph);
 }
 
 void tst_MainWindow::shorterSaveLeavesNoTrace()
@@ -951,11 +1168,26 @@ void tst_MainWindow::titleShowsLastComponent()
     QCOMPARE(shownTitle(), QString(title).replace(QStringLiteral(" - "), QStringLiteral("* - ")));
 }
 
+void tst_MainWindow::statusMessageTimesOut_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("File saved") << QStringLiteral("Save &As...") << QStringLiteral("file:{dir}/new.txt")
+                                << QStringLiteral("File saved");
+    QTest::newRow("File loaded") << QStringLiteral("&Open...") << QStringLiteral("file:{dir}/doc.txt")
+                                 << QStringLiteral("File loaded");
+}
+
 void tst_MainWindow::statusMessageTimesOut()
 {
-    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/doc.txt") }),
-        QStringList({ QStringLiteral("save dialog") }));
-    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File saved"));
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+
+    TestFiles::write(path(QStringLiteral("doc.txt")), "text\n");
+    QCOMPARE(run(command, { answer }).size(), 1);
+    QCOMPARE(window->statusBar()->currentMessage(), message);
     QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().isEmpty(), 10000);
 }
 
