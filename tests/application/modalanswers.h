@@ -75,6 +75,12 @@ private:
         if (const auto *box = qobject_cast<QMessageBox *>(modal)) {
             texts << box->text();
             if (box->windowTitle() == QStringLiteral("Application") && box->icon() == QMessageBox::Warning) {
+                // As the box's label decides: a text that looks like markup is shown as such.
+                const bool rich = box->textFormat() == Qt::RichText
+                    || (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
+                if (rich) {
+                    return QStringLiteral("warning as rich text: ") + box->text();
+                }
                 if (box->text() == promptText
                     && box->standardButtons() == (QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
                     return QStringLiteral("prompt");
