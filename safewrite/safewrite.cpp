@@ -139,11 +139,13 @@ private:
     sigset_t previous {};
 };
 
-// Writes all bytes at the current position, resuming after interruptions and short writes.
-bool writeAll(int fd, const char *data, qint64 size)
+// Writes all bytes through writeSome(data, size, done), which writes some of them after the
+// first `done` bytes and says how many, resuming after interruptions and short writes.
+template<typename WriteSome>
+bool writeFully(const char *data, qint64 size, WriteSome writeSome)
 {
-    while (size > 0) {
-        const ssize_t written = sys().write(fd, data, size_t(size));
+    for (qint64 done = 0; done < size;) {
+        const ssize_t written = writeSome(data + done, size_t(size - done), done);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -154,31 +156,22 @@ bool writeAll(int fd, const char *data, qint64 size)
             errno = EIO;
             return false;
         }
-        data += written;
-        size -= written;
+        done += written;
     }
     return true;
 }
 
+// At the current position.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    return writeFully(data, size, [fd](const char *from, size_t count, qint64) { return sys().write(fd, from, count); });
+}
+
 bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
 {
-    while (size > 0) {
-        const ssize_t written = sys().pwrite(fd, data, size_t(size), offset);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= written;
-        offset += written;
-    }
-    return true;
+    return writeFully(data, size, [fd, offset](const char *from, size_t count, qint64 done) {
+        return sys().pwrite(fd, from, count, offset + off_t(done));
+    });
 }
 
 /*
