@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTextDocument> // Qt::mightBeRichText
 #include <QTimer>
 
 // Answers the editor's modal boxes and file dialogs from a timer, for its tests.
