@@ -25,17 +25,6 @@ namespace
 
 QString privateMountsRefused;
 
-void fillUp(const QString &fileName)
-{
-    QFile filler(fileName);
-    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) { }
-    for (qint64 size = 512; size > 0; size /= 2) {
-        while (filler.write(block.constData(), size) == size) { }
-    }
-}
-
 } // namespace
 
 // The editor's side of saving where the file cannot be replaced: the box it shows and the
@@ -165,7 +154,7 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     }
     QCOMPARE(::chmod(native(fileName).constData(), mode_t(fileMode)), 0);
     if (!tmpfs.isEmpty() && !tmpfs.contains("nr_inodes")) {
-        fillUp(folder + QStringLiteral("/filler"));
+        SaveFixtures::fillUp(folder + QStringLiteral("/filler"));
     }
     const QStringList entries = TestFiles::entries(folder);
 

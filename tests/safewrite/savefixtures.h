@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMap>
 #include <QString>
+#include <QTest>
 #include <QVector>
 
 #include <algorithm>
@@ -26,6 +27,18 @@ namespace SaveFixtures
 inline QByteArray native(const QString &fileName)
 {
     return QFile::encodeName(fileName);
+}
+
+// Fills a file system until it takes no more data.
+inline void fillUp(const QString &fileName)
+{
+    QFile filler(fileName);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) { }
+    for (qint64 size = 512; size > 0; size /= 2) {
+        while (filler.write(block.constData(), size) == size) { }
+    }
 }
 
 inline uid_t unprivilegedUser()

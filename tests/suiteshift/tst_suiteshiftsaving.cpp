@@ -36,18 +36,6 @@ QByteArray newSource(int functions)
     return oldSource(functions).replace("VERIFY", "QVERIFY");
 }
 
-// Fills a file system until it takes no more data.
-void fillUp(const QString &fileName)
-{
-    QFile filler(fileName);
-    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) { }
-    for (qint64 size = 512; size > 0; size /= 2) {
-        while (filler.write(block.constData(), size) == size) { }
-    }
-}
-
 QString privateMountsRefused;
 
 } // namespace
@@ -136,7 +124,7 @@ void tst_SuiteshiftSaving::failedSaveIsReported()
     }
     QCOMPARE(::chmod(native(fileName).constData(), mode_t(fileMode)), 0);
     if (!tmpfs.isEmpty() && !tmpfs.contains("nr_inodes")) {
-        fillUp(work.filePath(QStringLiteral("filler")));
+        SaveFixtures::fillUp(work.filePath(QStringLiteral("filler")));
     }
     QString program;
     if (asUser) {
