@@ -307,7 +307,11 @@ bool MainWindow::saveFile(const QString &fileName)
     QApplication::restoreOverrideCursor();
 
     if (!result.ok()) {
-        showWarning(tr("Cannot write file %1:\n%2.").arg(fileName, result.errorString));
+        QString reason = result.errorString;
+        if (!result.keptCopy.isEmpty()) {
+            reason += tr("; its whole new text is kept in %1").arg(QFile::decodeName(result.keptCopy));
+        }
+        showWarning(tr("Cannot write file %1:\n%2.").arg(fileName, reason));
         return false;
     }
 

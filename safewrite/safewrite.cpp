@@ -1,57 +1,20 @@
 #include "safewrite.h"
+#include "identity_p.h"
+#include "inplace_p.h"
 #include "safewrite_p.h"
+#include "signalguard_p.h"
+#include "target_p.h"
+#include "temporaryfile_p.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
-
-namespace
-{
-
-int systemOpen(const char *path, int flags, mode_t mode)
-{
-    return ::open(path, flags, mode);
-}
-
-int systemOpenat(int folder, const char *name, int flags, mode_t mode)
-{
-    return ::openat(folder, name, flags, mode);
-}
-
-int systemFallocate(int fd, int mode, off_t offset, off_t length)
-{
-    return ::fallocate(fd, mode, offset, length);
-}
-
-} // namespace
-
-SafeWriteSystemCalls safeWriteSystemCalls = {
-    systemOpen,
-    systemOpenat,
-    ::write,
-    ::pwrite,
-    ::pread,
-    systemFallocate,
-    ::ftruncate,
-    ::fsync,
-    ::renameat,
-    ::fchown,
-    ::fchmod,
-    ::fsetxattr,
-};
 
 namespace
 {
@@ -61,14 +24,9 @@ const SafeWriteSystemCalls &sys()
     return safeWriteSystemCalls;
 }
 
-QString errorText(int errorCode)
-{
-    return QString::fromLocal8Bit(std::strerror(errorCode));
-}
-
 SafeWriteResult failure(SafeWriteResult::Status status, int errorCode)
 {
-    return { status, errorText(errorCode) };
+    return { status, QString::fromLocal8Bit(std::strerror(errorCode)), {} };
 }
 
 void closeKeepingErrno(int &fd)
@@ -81,363 +39,10 @@ void closeKeepingErrno(int &fd)
     }
 }
 
-/*
- * The temporary file that a terminating signal removes. The handler may only read plain data
- * and make async-signal-safe calls, hence a fixed buffer and unlinkat() relative to the
- * directory that the writer holds open. Only one writer is covered: the one opened last.
- */
-struct PendingTemporary
+// A file system that cannot sync a folder says EINVAL, and is left be.
+bool syncFolder(int folder)
 {
-    volatile sig_atomic_t armed = 0;
-    int folder = -1;
-    char name[NAME_MAX + 1] = {};
-    const void *owner = nullptr;
-};
-
-PendingTemporary pendingTemporary;
-bool signalsHandled = false;
-const int terminatingSignals[] = { SIGINT, SIGTERM, SIGHUP };
-
-extern "C" void removeTemporaryAndEnd(int signalNumber)
-{
-    if (pendingTemporary.armed) {
-        ::unlinkat(pendingTemporary.folder, pendingTemporary.name, 0);
-        pendingTemporary.armed = 0;
-    }
-    // The handler was installed with SA_RESETHAND: raised again, the signal takes its default
-    // action as soon as the handler returns.
-    ::raise(signalNumber);
-}
-
-// Keeps the terminating signals away while a temporary file comes or goes, so that the
-// handler's record always names a file that exists and is ours.
-class TerminatingSignalsBlocked
-{
-public:
-    TerminatingSignalsBlocked() : active(signalsHandled)
-    {
-        if (active) {
-            sigset_t terminating;
-            sigemptyset(&terminating);
-            for (const int signalNumber : terminatingSignals) {
-                sigaddset(&terminating, signalNumber);
-            }
-            pthread_sigmask(SIG_BLOCK, &terminating, &previous);
-        }
-    }
-    ~TerminatingSignalsBlocked()
-    {
-        if (active) {
-            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        }
-    }
-    TerminatingSignalsBlocked(const TerminatingSignalsBlocked &) = delete;
-    TerminatingSignalsBlocked &operator=(const TerminatingSignalsBlocked &) = delete;
-
-private:
-    bool active;
-    sigset_t previous {};
-};
-
-// Writes all bytes through writeSome(data, size, done), which writes some of them after the
-// first `done` bytes and says how many, resuming after interruptions and short writes.
-template<typename WriteSome>
-bool writeFully(const char *data, qint64 size, WriteSome writeSome)
-{
-    for (qint64 done = 0; done < size;) {
-        const ssize_t written = writeSome(data + done, size_t(size - done), done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-// At the current position.
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    return writeFully(data, size, [fd](const char *from, size_t count, qint64) { return sys().write(fd, from, count); });
-}
-
-bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
-{
-    return writeFully(data, size, [fd, offset](const char *from, size_t count, qint64 done) {
-        return sys().pwrite(fd, from, count, offset + off_t(done));
-    });
-}
-
-/*
- * Where the new contents come from when they are written in place: gathered in memory, or
- * already in a temporary file whose rename was refused.
- */
-class InPlaceSource
-{
-public:
-    explicit InPlaceSource(const QByteArray &bytes) : memory(&bytes), length(bytes.size()) { }
-    InPlaceSource(int fd, off_t size) : file(fd), length(size) { }
-
-    off_t size() const { return length; }
-
-    // Copies the bytes [offset, offset + count) to the same place in fd.
-    bool copyTo(int fd, off_t offset, off_t count) const
-    {
-        if (memory) {
-            return writeAllAt(fd, memory->constData() + offset, count, offset);
-        }
-        std::vector<char> buffer(size_t(std::min<off_t>(count, 1 << 20)));
-        while (count > 0) {
-            const ssize_t got
-                = sys().pread(file, buffer.data(), size_t(std::min<off_t>(count, off_t(buffer.size()))), offset);
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-            if (got == 0) {
-                errno = EIO; // the temporary file is shorter than what was written to it
-                return false;
-            }
-            if (!writeAllAt(fd, buffer.data(), got, offset)) {
-                return false;
-            }
-            offset += got;
-            count -= got;
-        }
-        return true;
-    }
-
-    // For a file that takes no positions (a device, a pipe): the bytes in order.
-    bool streamTo(int fd) const
-    {
-        if (memory) {
-            return writeAll(fd, memory->constData(), memory->size());
-        }
-        std::vector<char> buffer(1 << 20);
-        for (off_t offset = 0; offset < length;) {
-            const ssize_t got = sys().pread(
-                file, buffer.data(), size_t(std::min<off_t>(length - offset, off_t(buffer.size()))), offset);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                if (got == 0) {
-                    errno = EIO;
-                }
-                return false;
-            }
-            if (!writeAll(fd, buffer.data(), got)) {
-                return false;
-            }
-            offset += got;
-        }
-        return true;
-    }
-
-private:
-    const QByteArray *memory = nullptr;
-    int file = -1;
-    off_t length = 0;
-};
-
-/*
- * Writes over the file's old contents without losing any of them to a foreseeable failure:
- * the space is reserved first (fallocate, which leaves the size alone), and the part past the
- * old end is written before any old byte changes, so that a full disk, a quota or a file-size
- * limit (which fallocate does not check) fails while the file is still whole; it is then cut
- * back to its old length. Where the file system cannot reserve, writing that part first still
- * claims the only space that overwriting needs on a file system that writes in place.
- */
-bool writeInPlace(int fd, const InPlaceSource &source)
-{
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return source.streamTo(fd);
-    }
-    const off_t oldSize = status.st_size;
-    const off_t newSize = source.size();
-    if (newSize > 0 && sys().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0 && errno != EOPNOTSUPP
-        && errno != ENOSYS) {
-        // Blocks reserved past the end before the failure go again with the cut.
-        const int errorCode = errno;
-        (void)sys().ftruncate(fd, oldSize);
-        errno = errorCode;
-        return false;
-    }
-    if (newSize > oldSize && !source.copyTo(fd, oldSize, newSize - oldSize)) {
-        const int errorCode = errno;
-        (void)sys().ftruncate(fd, oldSize);
-        errno = errorCode;
-        return false;
-    }
-    if (!source.copyTo(fd, 0, std::min(oldSize, newSize))) {
-        return false;
-    }
-    if (newSize < oldSize && sys().ftruncate(fd, newSize) != 0) {
-        return false;
-    }
-    return sys().fsync(fd) == 0;
-}
-
-// The names of a file's extended attributes; false when they cannot be read. A file system
-// without extended attributes has none.
-bool attributeNames(int fd, std::vector<QByteArray> *names)
-{
-    names->clear();
-    for (;;) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0) {
-            return errno == ENOTSUP;
-        }
-        QByteArray list(qsizetype(size), '\0');
-        const ssize_t got = size > 0 ? ::flistxattr(fd, list.data(), size_t(size)) : 0;
-        if (got < 0) {
-            if (errno == ERANGE) {
-                continue; // grew meanwhile
-            }
-            return false;
-        }
-        for (const QByteArray &name : list.left(qsizetype(got)).split('\0')) {
-            if (!name.isEmpty()) {
-                names->push_back(name);
-            }
-        }
-        return true;
-    }
-}
-
-bool attributeValue(int fd, const QByteArray &name, QByteArray *value)
-{
-    for (;;) {
-        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
-        if (size < 0) {
-            return false;
-        }
-        value->resize(qsizetype(size));
-        const ssize_t got = size > 0 ? ::fgetxattr(fd, name.constData(), value->data(), size_t(size)) : 0;
-        if (got < 0) {
-            if (errno == ERANGE) {
-                continue;
-            }
-            return false;
-        }
-        value->resize(qsizetype(got));
-        return true;
-    }
-}
-
-/*
- * Gives `to` exactly the extended attributes of `from`: POSIX ACLs are the attributes
- * system.posix_acl_access and system.posix_acl_default, so copying the raw attributes with
- * the system calls carries them bit for bit along with user.*, security.* and the rest, with
- * no library and no configuration deciding what to skip. Attributes that the new file got
- * from its directory (an inherited default ACL) and the old one lacks are removed. Any that
- * cannot be read or set makes the copy fail, and the file is then written in place.
- */
-bool copyAttributes(int from, int to)
-{
-    std::vector<QByteArray> wanted;
-    std::vector<QByteArray> present;
-    if (!attributeNames(from, &wanted) || !attributeNames(to, &present)) {
-        return false;
-    }
-    for (const QByteArray &name : present) {
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(to, name.constData()) != 0
-            && errno != ENODATA) {
-            return false;
-        }
-    }
-    QByteArray value;
-    for (const QByteArray &name : wanted) {
-        if (!attributeValue(from, name, &value)
-            || sys().fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-/*
- * Makes the temporary file carry what the replaced file had: owner and group, then the
- * attributes, then the mode (changing the owner clears set-user-ID bits, and the mode sets an
- * ACL's mask to the group bits, which an ACL's file already has as its mask). False when any
- * of it could not be given, as for an unprivileged user who may not hand a file to another
- * owner or to a group that is not theirs, or a set-group-ID bit that the system drops.
- */
-bool carryIdentity(int temporary, int original, const struct stat &status)
-{
-    struct stat now;
-    if (::fstat(temporary, &now) != 0) {
-        return false;
-    }
-    if ((now.st_uid != status.st_uid || now.st_gid != status.st_gid)
-        && sys().fchown(temporary, status.st_uid, status.st_gid) != 0) {
-        return false;
-    }
-    if (!copyAttributes(original, temporary) || sys().fchmod(temporary, status.st_mode & 07777) != 0
-        || ::fstat(temporary, &now) != 0) {
-        return false;
-    }
-    return now.st_uid == status.st_uid && now.st_gid == status.st_gid
-        && (now.st_mode & 07777) == (status.st_mode & 07777);
-}
-
-// Follows symbolic links from a name that does not open to the name that a new file takes,
-// the target of a dangling link. False for a loop or a link that cannot be read.
-bool followLinks(QByteArray *path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat status;
-        if (::lstat(path->constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return true;
-        }
-        QByteArray link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path->constData(), link.data(), size_t(link.size()));
-        if (length <= 0 || length >= link.size()) {
-            return false;
-        }
-        link.truncate(qsizetype(length));
-        if (link.startsWith('/')) {
-            *path = link;
-        } else {
-            *path = path->left(path->lastIndexOf('/') + 1) + link;
-        }
-    }
-    return false;
-}
-
-// Cuts a name to at most `limit` bytes without splitting a UTF-8 sequence.
-QByteArray cutName(const QByteArray &name, qsizetype limit)
-{
-    if (name.size() <= limit) {
-        return name;
-    }
-    qsizetype end = std::max<qsizetype>(limit, 0);
-    while (end > 0 && (uchar(name.at(end)) & 0xC0) == 0x80) {
-        --end;
-    }
-    return name.left(end);
-}
-
-QByteArray randomSuffix()
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(6, '\0');
-    for (char &letter : suffix) {
-        letter = letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
-    }
-    return suffix;
+    return sys().fsync(folder) == 0 || errno == EINVAL;
 }
 
 } // namespace
@@ -445,142 +50,152 @@ QByteArray randomSuffix()
 class SafeFileWriterPrivate
 {
 public:
-    enum class Strategy { Closed, Rename, InPlace };
-    enum class Temporary { Created, FolderRefuses, Failed };
+    enum class Strategy {
+        Closed,
+        Rename, // the contents stream to a temporary file that takes the file's place
+        Copy, // they stream to a temporary file, which is copied into the file and removed
+        Gather, // they are gathered and written over the file: no temporary file can be had
+    };
 
     explicit SafeFileWriterPrivate(const QByteArray &fileName) : path(fileName) { }
 
-    Temporary createTemporary(bool replacesFile);
+    SafeWriteResult open();
+    bool makeTemporary(mode_t mode, int *errorCode, bool *refused);
     void removeTemporary();
-    void disarm();
     SafeWriteResult finishRename();
     SafeWriteResult copyIntoPlace();
+    SafeWriteResult writeGathered();
+    SafeWriteResult overwriteHeld(const InPlace::Source &source, bool keepsCopy);
     void reset();
 
     QByteArray path;
-    QByteArray folder; // of the file that gets the contents, links resolved
-    QByteArray name;
+    bool followLinks = true;
+    Target::Location target;
     Strategy strategy = Strategy::Closed;
-    int targetFd = -1;
     bool replacing = false; // an existing file, whose identity the replacement carries
-    struct stat original = {};
-    int folderFd = -1;
     int temporaryFd = -1;
     QByteArray temporaryName;
-    QByteArray createdPath; // a file that open() created in place, which discard() removes
+    QByteArray createdName; // a file that open() created in place, which discard() removes
     QByteArray contents; // gathered for writing in place
     off_t streamed = 0;
     int errorCode = 0;
 };
 
-/*
- * Creates ".NAME.XXXXXX" beside the file. A name too long for the directory is cut so that
- * the temporary name fits (at worst "..XXXXXX"). A directory that may not be written or read
- * means writing in place; any other failure (a full disk, a quota, an I/O error, too many open
- * files) is a failed write, and nothing has changed.
- */
-SafeFileWriterPrivate::Temporary SafeFileWriterPrivate::createTemporary(bool replacesFile)
+bool SafeFileWriterPrivate::makeTemporary(mode_t mode, int *error, bool *refused)
 {
-    folderFd = sys().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (folderFd < 0) {
-        return Temporary::FolderRefuses; // writing in place says what the system thinks of it
+    *refused = false;
+    switch (TemporaryFile::create(target.folder, target.name, mode, this, &temporaryFd, &temporaryName)) {
+    case TemporaryFile::Made::Created:
+        return true;
+    case TemporaryFile::Made::FolderRefuses:
+        *refused = true;
+        return false;
+    case TemporaryFile::Made::Failed:
+        *error = errno;
+        return false;
     }
-    constexpr qsizetype marks = 8; // the leading and separating dots and six random letters
-    qsizetype nameLimit = name.size();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = '.' + cutName(name, nameLimit) + '.' + randomSuffix();
-        int fd = -1;
-        if (candidate.size() > NAME_MAX) {
-            errno = ENAMETOOLONG; // longer than any name the handler's record can hold
-        } else {
-            const TerminatingSignalsBlocked blocked;
-            // A new file gets the mode and default ACL that creating it directly would give;
-            // a replacement stays private until it carries the original's protection.
-            fd = sys().openat(
-                folderFd, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replacesFile ? 0600 : 0666);
-            if (fd >= 0) {
-                std::memcpy(pendingTemporary.name, candidate.constData(), size_t(candidate.size()) + 1);
-                pendingTemporary.folder = folderFd;
-                pendingTemporary.owner = this;
-                pendingTemporary.armed = 1;
-            }
-        }
-        if (fd >= 0) {
-            temporaryFd = fd;
-            temporaryName = candidate;
-            return Temporary::Created;
-        }
-        switch (errno) {
-        case EEXIST:
-            continue;
-        case ENAMETOOLONG: {
-            if (nameLimit == 0) {
-                return Temporary::Failed;
-            }
-            const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
-            const qsizetype fits = (limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX)) - marks;
-            nameLimit = std::max<qsizetype>(std::min(nameLimit - 1, fits), 0);
-            continue;
-        }
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return Temporary::FolderRefuses;
-        default:
-            return Temporary::Failed;
-        }
-    }
-    errno = EEXIST;
-    return Temporary::Failed;
-}
-
-void SafeFileWriterPrivate::disarm()
-{
-    if (pendingTemporary.owner == this) {
-        pendingTemporary.armed = 0;
-        pendingTemporary.owner = nullptr;
-    }
+    return false;
 }
 
 void SafeFileWriterPrivate::removeTemporary()
 {
-    const int saved = errno;
-    if (!temporaryName.isEmpty()) {
-        const TerminatingSignalsBlocked blocked;
-        ::unlinkat(folderFd, temporaryName.constData(), 0);
-        disarm();
-        temporaryName.clear();
-    }
+    TemporaryFile::remove(target.folder, &temporaryName, this);
     closeKeepingErrno(temporaryFd);
-    errno = saved;
 }
 
 void SafeFileWriterPrivate::reset()
 {
     removeTemporary();
-    closeKeepingErrno(targetFd);
-    closeKeepingErrno(folderFd);
+    target.close();
     strategy = Strategy::Closed;
     replacing = false;
-    createdPath.clear();
+    createdName.clear();
     contents = QByteArray();
     streamed = 0;
     errorCode = 0;
 }
 
 /*
- * Syncs the temporary file and renames it over the original, then syncs the directory so that
- * the rename lasts (a file system that cannot sync a directory says EINVAL, and is left be).
- * A rename refused because of the target (a mount point, another file system, a sticky
- * directory that protects the file) puts what was streamed into the file in place instead.
+ * Chooses how the file is written. A regular file with one name, in a folder that takes and
+ * lets go of new files, is replaced by a temporary file that carries its identity; a new file
+ * is made the same way. Where a replacement could not carry it all or take the file's place,
+ * the contents still go to a temporary file first, which is copied into the file and then
+ * removed, so that a whole copy of the new contents exists from the first byte overwritten to
+ * the last. Only where no temporary file can be had (a folder that may not be written, or
+ * that never lets a name go, a device, a pipe) are the contents gathered and written over the
+ * file directly.
+ */
+SafeWriteResult SafeFileWriterPrivate::open()
+{
+    const Target::Found found = Target::find(path, followLinks, &target);
+    if (found == Target::Found::Failed) {
+        return failure(SafeWriteResult::OpenFailed, errno);
+    }
+    if (found == Target::Found::BecameLink) {
+        return { SafeWriteResult::WriteFailed,
+            QStringLiteral("The name became a symbolic link after the file was read; nothing was written"), {} };
+    }
+    const bool exists = found == Target::Found::Existing;
+    const bool regular = exists && S_ISREG(target.status.st_mode);
+    const bool takesTemporary = !target.name.isEmpty() && target.folderReadable && (!exists || regular)
+        && !Target::appendOnly(target.folder);
+    if (takesTemporary) {
+        const bool replaceable = !exists || target.status.st_nlink == 1;
+        // A new file gets the mode and default ACL that creating it directly would give; any
+        // other temporary file stays private until it carries the original's protection.
+        int error = 0;
+        bool refused = false;
+        if (makeTemporary(exists ? 0600 : 0666, &error, &refused)) {
+            if (!exists || (replaceable && Identity::carry(temporaryFd, target.fd, target.status))) {
+                strategy = Strategy::Rename;
+                replacing = exists;
+                return {};
+            }
+            strategy = Strategy::Copy;
+            // What a partial carry gave it goes again.
+            if (sys().fchmod(temporaryFd, 0600) == 0) {
+                return {};
+            }
+            error = errno;
+        }
+        if (!refused) {
+            reset();
+            return failure(SafeWriteResult::WriteFailed, error);
+        }
+    }
+    if (!exists) {
+        // Where the folder takes no temporary file, the system's own create says what it means.
+        const int noFollow = followLinks ? 0 : O_NOFOLLOW;
+        target.fd = sys().openat(target.folder, target.name.constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC | noFollow, 0666);
+        if (target.fd >= 0) {
+            createdName = target.name;
+        } else if (errno == EEXIST) {
+            target.fd = sys().openat(
+                target.folder, target.name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | noFollow, 0666);
+        }
+        if (target.fd < 0 || ::fstat(target.fd, &target.status) != 0) {
+            const int error = errno;
+            reset();
+            return failure(SafeWriteResult::OpenFailed, error);
+        }
+    }
+    strategy = Strategy::Gather;
+    return {};
+}
+
+/*
+ * Syncs the temporary file and renames it over the original, then syncs the folder so that
+ * the rename lasts. A rename refused because of the target (a mount point, another file
+ * system, a sticky folder that protects the file) copies what was streamed into the file.
  */
 SafeWriteResult SafeFileWriterPrivate::finishRename()
 {
     // Writing clears set-user-ID and set-group-ID bits and file capabilities for a process
     // without the privilege to keep them: what open() found could be carried is given again,
-    // and where that no longer works the contents go in place after all.
-    if (replacing && !carryIdentity(temporaryFd, targetFd, original)) {
-        return copyIntoPlace();
+    // and where that no longer works the contents are copied into place after all.
+    if (replacing && !Identity::carry(temporaryFd, target.fd, target.status)) {
+        return sys().fchmod(temporaryFd, 0600) == 0 ? copyIntoPlace() : failure(SafeWriteResult::WriteFailed, errno);
     }
     if (sys().fsync(temporaryFd) != 0) {
         return failure(SafeWriteResult::WriteFailed, errno);
@@ -588,47 +203,78 @@ SafeWriteResult SafeFileWriterPrivate::finishRename()
     int renamed;
     int renameError;
     {
-        const TerminatingSignalsBlocked blocked;
-        renamed = sys().renameat(folderFd, temporaryName.constData(), folderFd, name.constData());
+        const SignalGuard::Held held;
+        renamed = sys().renameat(target.folder, temporaryName.constData(), target.folder, target.name.constData());
         renameError = errno;
         if (renamed == 0) {
-            disarm();
+            SignalGuard::disarm(this);
             temporaryName.clear();
         }
     }
     if (renamed != 0) {
         struct stat folderStatus;
-        const bool sticky = ::fstat(folderFd, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX);
+        const bool sticky = ::fstat(target.folder, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX);
         const bool refusedByTarget = renameError == EBUSY || renameError == EXDEV
             || ((renameError == EPERM || renameError == EACCES) && sticky);
         if (!refusedByTarget || !replacing) {
             return failure(SafeWriteResult::WriteFailed, renameError);
         }
-        return copyIntoPlace();
+        return sys().fchmod(temporaryFd, 0600) == 0 ? copyIntoPlace() : failure(SafeWriteResult::WriteFailed, errno);
     }
     const int fd = temporaryFd;
     temporaryFd = -1;
     if (::close(fd) != 0) {
         return failure(SafeWriteResult::WriteFailed, errno);
     }
-    if (sys().fsync(folderFd) != 0 && errno != EINVAL) {
+    if (!syncFolder(target.folder)) {
         return failure(SafeWriteResult::WriteFailed, errno);
     }
     return {};
 }
 
-// Puts what was streamed to the temporary file into the original in place. The open
-// descriptor keeps the data; the name goes first, so that nothing is left behind whatever
-// happens next.
+/*
+ * Overwrites the file with the terminating signals held, so that they take effect once it is
+ * whole. A failure that cut the file leaves the temporary file, if there is one, as the whole
+ * copy of the new contents, named in the result.
+ */
+SafeWriteResult SafeFileWriterPrivate::overwriteHeld(const InPlace::Source &source, bool keepsCopy)
+{
+    const SignalGuard::Held held;
+    InPlace::Result written = InPlace::overwrite(target.fd, source, target.status.st_size, target.status.st_mode);
+    if (written == InPlace::Result::Written && sys().fsync(target.fd) != 0) {
+        written = InPlace::Result::FailedCut; // what reached the disk is not known
+    }
+    const int error = errno;
+    if (written == InPlace::Result::FailedCut && keepsCopy) {
+        SignalGuard::disarm(this);
+        SafeWriteResult result = failure(SafeWriteResult::WriteFailed, error);
+        result.keptCopy = target.folderPath + '/' + temporaryName;
+        temporaryName.clear(); // kept
+        return result;
+    }
+    removeTemporary();
+    return written == InPlace::Result::Written ? SafeWriteResult() : failure(SafeWriteResult::WriteFailed, error);
+}
+
+// The temporary file and its name are synced before the first byte of the file changes, so
+// that a crash at any moment of the copy leaves it whole beside the file.
 SafeWriteResult SafeFileWriterPrivate::copyIntoPlace()
 {
-    const int source = temporaryFd;
-    temporaryFd = -1;
-    removeTemporary();
-    const bool written = writeInPlace(targetFd, InPlaceSource(source, streamed));
-    const int writeError = errno;
-    ::close(source);
-    return written ? SafeWriteResult() : failure(SafeWriteResult::WriteFailed, writeError);
+    if (sys().fsync(temporaryFd) != 0 || !syncFolder(target.folder)) {
+        return failure(SafeWriteResult::WriteFailed, errno);
+    }
+    return overwriteHeld(InPlace::Source(temporaryFd, streamed), true);
+}
+
+SafeWriteResult SafeFileWriterPrivate::writeGathered()
+{
+    const InPlace::Source source(contents);
+    if (!S_ISREG(target.status.st_mode)) {
+        // A device or a pipe is never whole: it takes the bytes in order, and a signal may
+        // stop that at any moment, as it may stop a reader that never reads.
+        return source.streamTo(target.fd) ? SafeWriteResult() : failure(SafeWriteResult::WriteFailed, errno);
+    }
+    return overwriteHeld(source, false);
 }
 
 SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &contents)
@@ -655,86 +301,15 @@ SafeFileWriter::~SafeFileWriter()
     discard();
 }
 
+void SafeFileWriter::refuseLink()
+{
+    d->followLinks = false;
+}
+
 SafeWriteResult SafeFileWriter::open()
 {
     discard();
-
-    // Opening for writing, without truncating, asks the system whether the effective user may
-    // write the file: root may write a read-only file, an ordinary user may not. The open
-    // follows links, the system's own magic ones too.
-    d->targetFd = sys().open(d->path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
-    if (d->targetFd < 0 && errno != ENOENT) {
-        return failure(SafeWriteResult::OpenFailed, errno);
-    }
-    const bool exists = d->targetFd >= 0;
-    struct stat status = {};
-    if (exists && ::fstat(d->targetFd, &status) != 0) {
-        const int errorCode = errno;
-        d->reset();
-        return failure(SafeWriteResult::OpenFailed, errorCode);
-    }
-
-    // The name that a replacement takes: the file that was opened, or the name that a missing
-    // file or a dangling link's target gets.
-    QByteArray target = d->path;
-    bool named = true;
-    if (exists && S_ISREG(status.st_mode) && status.st_nlink == 1) {
-        char resolved[PATH_MAX];
-        struct stat resolvedStatus;
-        // A name that no longer leads to the open file (removed or replaced meanwhile, or a
-        // magic link to a deleted file) takes no replacement.
-        named = ::realpath(d->path.constData(), resolved) && ::stat(resolved, &resolvedStatus) == 0
-            && resolvedStatus.st_dev == status.st_dev && resolvedStatus.st_ino == status.st_ino;
-        if (named) {
-            target = resolved;
-        }
-    } else if (!exists) {
-        named = followLinks(&target);
-    }
-    const int slash = target.lastIndexOf('/');
-    d->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    d->name = target.mid(slash + 1);
-
-    const bool replaceable
-        = named && !d->name.isEmpty() && (!exists || (S_ISREG(status.st_mode) && status.st_nlink == 1));
-    if (replaceable) {
-        switch (d->createTemporary(exists)) {
-        case SafeFileWriterPrivate::Temporary::Created:
-            if (!exists || carryIdentity(d->temporaryFd, d->targetFd, status)) {
-                d->strategy = SafeFileWriterPrivate::Strategy::Rename;
-                d->replacing = exists;
-                d->original = status;
-                return {};
-            }
-            d->removeTemporary();
-            break;
-        case SafeFileWriterPrivate::Temporary::FolderRefuses:
-            break;
-        case SafeFileWriterPrivate::Temporary::Failed: {
-            const int errorCode = errno;
-            d->reset();
-            return failure(SafeWriteResult::WriteFailed, errorCode);
-        }
-        }
-    }
-
-    if (!exists) {
-        // Where the name could not be followed, the system's own open says what it means.
-        const QByteArray &newName = named ? target : d->path;
-        d->targetFd = sys().open(newName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        if (d->targetFd >= 0) {
-            d->createdPath = newName;
-        } else if (errno == EEXIST) {
-            d->targetFd = sys().open(newName.constData(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-        }
-        if (d->targetFd < 0) {
-            const int errorCode = errno;
-            d->reset();
-            return failure(SafeWriteResult::OpenFailed, errorCode);
-        }
-    }
-    d->strategy = SafeFileWriterPrivate::Strategy::InPlace;
-    return {};
+    return d->open();
 }
 
 bool SafeFileWriter::write(const char *data, qint64 size)
@@ -745,11 +320,11 @@ bool SafeFileWriter::write(const char *data, qint64 size)
     if (d->errorCode != 0) {
         return false;
     }
-    if (d->strategy == SafeFileWriterPrivate::Strategy::InPlace) {
+    if (d->strategy == SafeFileWriterPrivate::Strategy::Gather) {
         d->contents.append(data, qsizetype(size));
         return true;
     }
-    if (!writeAll(d->temporaryFd, data, size)) {
+    if (!InPlace::writeAll(d->temporaryFd, data, size)) {
         d->errorCode = errno;
         d->removeTemporary(); // gives the space back at once
         return false;
@@ -761,24 +336,27 @@ bool SafeFileWriter::write(const char *data, qint64 size)
 SafeWriteResult SafeFileWriter::commit()
 {
     SafeWriteResult result;
-    if (d->errorCode != 0) {
-        result = failure(SafeWriteResult::WriteFailed, d->errorCode);
-    } else if (d->strategy == SafeFileWriterPrivate::Strategy::Rename) {
+    switch (d->errorCode != 0 ? SafeFileWriterPrivate::Strategy::Closed : d->strategy) {
+    case SafeFileWriterPrivate::Strategy::Rename:
         result = d->finishRename();
-    } else if (d->strategy == SafeFileWriterPrivate::Strategy::InPlace) {
-        if (!writeInPlace(d->targetFd, InPlaceSource(d->contents))) {
+        break;
+    case SafeFileWriterPrivate::Strategy::Copy:
+        result = d->copyIntoPlace();
+        break;
+    case SafeFileWriterPrivate::Strategy::Gather:
+        result = d->writeGathered();
+        if (result.ok() && ::close(d->target.fd) != 0) {
             result = failure(SafeWriteResult::WriteFailed, errno);
-            if (!d->createdPath.isEmpty()) {
-                ::unlink(d->createdPath.constData());
-            }
-        } else if (::close(d->targetFd) != 0) {
-            d->targetFd = -1;
-            result = failure(SafeWriteResult::WriteFailed, errno);
-        } else {
-            d->targetFd = -1;
         }
-    } else {
-        result = failure(SafeWriteResult::OpenFailed, EBADF);
+        d->target.fd = -1;
+        if (!result.ok() && !d->createdName.isEmpty()) {
+            ::unlinkat(d->target.folder, d->createdName.constData(), 0);
+        }
+        break;
+    case SafeFileWriterPrivate::Strategy::Closed:
+        result = failure(d->errorCode != 0 ? SafeWriteResult::WriteFailed : SafeWriteResult::OpenFailed,
+            d->errorCode != 0 ? d->errorCode : EBADF);
+        break;
     }
     d->reset();
     return result;
@@ -786,8 +364,8 @@ SafeWriteResult SafeFileWriter::commit()
 
 void SafeFileWriter::discard()
 {
-    if (!d->createdPath.isEmpty()) {
-        ::unlink(d->createdPath.constData());
+    if (!d->createdName.isEmpty()) {
+        ::unlinkat(d->target.folder, d->createdName.constData(), 0);
     }
     d->reset();
 }
@@ -795,19 +373,5 @@ void SafeFileWriter::discard()
 void SafeFileWriter::removeTemporaryOnTerminatingSignals()
 {
     std::signal(SIGXFSZ, SIG_IGN);
-    for (const int signalNumber : terminatingSignals) {
-        struct sigaction previous;
-        if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action = {};
-        action.sa_handler = removeTemporaryAndEnd;
-        sigemptyset(&action.sa_mask);
-        for (const int other : terminatingSignals) {
-            sigaddset(&action.sa_mask, other);
-        }
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(signalNumber, &action, nullptr);
-    }
-    signalsHandled = true;
+    SignalGuard::install();
 }

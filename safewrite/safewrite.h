@@ -8,25 +8,36 @@
 
 /*
  * Replaces the contents of a file with the given bytes, so that a failure never costs the file
- * its contents, its protection or its identity.
+ * its contents, its protection or its identity, and a crash never costs both its old and its
+ * new contents.
  *
  * A file that the process may not write (as the system judges it for the effective user) is
- * refused before anything is created. Otherwise the data goes to a temporary file in the same
- * directory, named ".NAME.XXXXXX" (NAME shortened where the result would be too long), which
- * gets the owner, group, permission bits and extended attributes (POSIX ACLs among them) of
- * the file it replaces, is synced with every result checked and then renamed over the
- * original; the directory is synced after the rename, and its failure is reported too. Any
- * failure before the rename leaves the original as it was and no temporary file behind.
+ * refused before anything is created. Every step works relative to the descriptor of the
+ * file's folder, so the length of the whole path never matters. The data goes to a temporary
+ * file in the same folder, named ".NAME.XXXXXX" (NAME shortened where the result would be too
+ * long), which gets the owner, group, permission bits and extended attributes (POSIX ACLs
+ * among them) of the file it replaces, is synced with every result checked and then renamed
+ * over the original; the folder is synced after the rename, and its failure is reported too.
+ * Any failure before the rename leaves the original as it was and no temporary file behind.
  *
- * Where the replacement could not carry all of that, or cannot take the original's place, the
- * file is written in place instead: a file with more than one hard link, a file that is not a
- * regular file, a directory that takes no new file, an owner, group or attribute that the
- * process may not give, a rename refused because of the target (a mount point, a sticky
- * directory). The space for the new contents is reserved before the first byte changes, so
- * that a full disk, a quota or a file-size limit leaves the file byte for byte as it was; only
- * an unforeseeable failure while the old bytes are overwritten (an I/O error) can cut it.
+ * Where the replacement could not carry all of that, or cannot take the original's place (a
+ * file with more than one hard link, an owner, group or attribute that the process may not
+ * give, a rename refused because of the target: a mount point, a sticky folder), the file
+ * keeps its identity and the temporary file, private and synced with its name, is copied into
+ * it and then removed: from the first byte that changes to the last, the whole new contents
+ * are in one of the two. The space past the old end is written first, so that a full disk, a
+ * quota or a file-size limit leaves the file as it was; a failure after old bytes changed (an
+ * I/O error, or a full copy-on-write file system) keeps the temporary file and names it in the
+ * result. Every mode bit that writing clears is given back afterwards, where the system lets
+ * the process do so.
  *
- * A symbolic link is followed to its target, so the link stays a link.
+ * Only where no temporary file can be had are the contents gathered in memory and written over
+ * the file directly: a folder that may not be written, a folder that takes new names but never
+ * lets one go (the append-only attribute), a file that is not a regular file. There a crash
+ * during the overwrite can leave the file neither old nor new.
+ *
+ * A symbolic link is followed to its target, so the link stays a link, unless refuseLink() says
+ * that the name was no link when the contents were read.
  */
 struct SafeWriteResult
 {
@@ -38,6 +49,8 @@ struct SafeWriteResult
 
     Status status = Written;
     QString errorString;
+    // A failure that cut the file left the whole new contents in this file beside it.
+    QByteArray keptCopy;
 
     bool ok() const { return status == Written; }
 };
@@ -55,9 +68,9 @@ class SafeFileWriterPrivate;
  * before it leaves the file as it was and no temporary file behind.
  *
  * open() refuses a file that may not be written (OpenFailed) and chooses how to replace it.
- * When it is replaced by a rename, every write() goes straight to the temporary file, so that
- * memory stays flat however large the contents; when it is written in place, the contents are
- * gathered until commit().
+ * Wherever a temporary file can be had, every write() goes straight to it, so that memory stays
+ * flat however large the contents; only where none can be had are the contents gathered until
+ * commit().
  *
  * write() returns false once anything has failed; commit() then reports that failure.
  */
@@ -69,6 +82,13 @@ public:
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
 
+    /*
+     * Says that the name was no symbolic link when the contents were read from it: open() then
+     * never follows one there, and a name that has become one since is a failed write
+     * (WriteFailed), with nothing written. Call it before open().
+     */
+    void refuseLink();
+
     SafeWriteResult open();
     bool write(const char *data, qint64 size);
     SafeWriteResult commit();
@@ -76,10 +96,11 @@ public:
 
     /*
      * For a program that ends as a signal says: ignores SIGXFSZ, so that a write past the
-     * file-size limit fails with "File too large" and is reported, and on SIGINT, SIGTERM and
-     * SIGHUP removes the temporary file being written, if any, before ending as the signal
-     * would. A signal that is ignored when this is called stays ignored (nohup). Call it once,
-     * at the start; it covers the writer opened last.
+     * file-size limit fails with "File too large" and is reported, and on SIGINT, SIGTERM,
+     * SIGHUP and SIGPIPE removes the temporary file being written, if any, before ending as the
+     * signal would. While a regular file is overwritten in place these signals are held, and
+     * take effect as soon as it is whole. A signal that is ignored when this is called stays
+     * ignored (nohup). Call it once, at the start; it covers the writer opened last.
      */
     static void removeTemporaryOnTerminatingSignals();
 

@@ -6,7 +6,6 @@
 // The system calls that open, write, sync and replace files; a table so that a test can fail one on demand.
 struct SafeWriteSystemCalls
 {
-    int (*open)(const char *path, int flags, mode_t mode);
     int (*openat)(int folder, const char *name, int flags, mode_t mode);
     ssize_t (*write)(int fd, const void *data, size_t size);
     ssize_t (*pwrite)(int fd, const void *data, size_t size, off_t offset);
@@ -18,6 +17,8 @@ struct SafeWriteSystemCalls
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
     int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+    // The inode flags of a file or folder (FS_IOC_GETFLAGS): FS_APPEND_FL among them.
+    int (*inodeFlags)(int fd, unsigned int *flags);
 };
 
 extern SafeWriteSystemCalls safeWriteSystemCalls;

@@ -107,11 +107,16 @@ void flushStandardOutput()
     fatalMessage("Unable to read file '%s': %s", argument, std::strerror(errorCode));
 }
 
-// Opens the file by the argument's bytes. A directory opens for reading on this system but
-// holds no lines, so it is refused here, as a file that cannot be opened.
-int openForReading(const char *argument, bool &regular)
+// Opens the file by the argument's bytes, and says whether the name was a symbolic link. A
+// directory opens for reading on this system but holds no lines, so it is refused here, as a
+// file that cannot be opened.
+int openForReading(const char *argument, bool &regular, bool &link)
 {
-    const int fd = ::open(argument, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(argument, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    link = fd < 0 && errno == ELOOP;
+    if (link) {
+        fd = ::open(argument, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    }
     int errorCode = errno;
     struct stat status;
     if (fd >= 0 && ::fstat(fd, &status) == 0) {
@@ -200,6 +205,10 @@ private:
 
 void endOnSaveFailure(const char *argument, const SafeWriteResult &result)
 {
+    if (!result.keptCopy.isEmpty()) {
+        fatalMessage("Unable to write file '%s': %s; its whole new text is kept in '%s'", argument,
+            qPrintable(result.errorString), result.keptCopy.constData());
+    }
     if (result.status == SafeWriteResult::OpenFailed) {
         fatalMessage("Unable to open file '%s' for writing: %s", argument, qPrintable(result.errorString));
     }
@@ -208,13 +217,16 @@ void endOnSaveFailure(const char *argument, const SafeWriteResult &result)
     }
 }
 
-void rewriteFile(int fd, bool regular, const char *argument, const RewriteRules &rules)
+void rewriteFile(int fd, bool regular, bool link, const char *argument, const RewriteRules &rules)
 {
     LineReader reader(fd);
     LineCounts counts;
     std::string_view line;
     std::string newLine;
     SafeFileWriter writer{QByteArray(argument)};
+    if (!link) {
+        writer.refuseLink(); // the file written is the file read
+    }
     const auto nextLine = [&]() {
         const LineReader::Status status = reader.next(line);
         if (status == LineReader::ReadError) {
@@ -251,6 +263,18 @@ void rewriteFile(int fd, bool regular, const char *argument, const RewriteRules 
         ::close(fd);
         printMessage("%s", summaryLine(argument, 0).constData());
         return;
+    }
+
+    // A pipe or a device is read to its end before it is opened for writing: a pipe that this
+    // process holds open for writing would never end.
+    if (!regular) {
+        // Still held whole, as nothing is let go of for such a file.
+        beginning.append(newLine);
+        newLine.clear();
+        std::string changed;
+        while (nextLine()) {
+            beginning.append(migrateLine(rules, line, changed, counts) ? std::string_view(changed) : line);
+        }
     }
 
     const SafeWriteResult opened = writer.open();
@@ -344,10 +368,11 @@ qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArra
 void migrateFile(const char *argument, bool printDiff, const RewriteRules &rules)
 {
     bool regular = false;
-    const int fd = openForReading(argument, regular);
+    bool link = false;
+    const int fd = openForReading(argument, regular, link);
     if (printDiff) {
         listFile(fd, argument, rules);
     } else {
-        rewriteFile(fd, regular, argument, rules);
+        rewriteFile(fd, regular, link, argument, rules);
     }
 }

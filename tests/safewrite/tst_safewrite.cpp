@@ -345,7 +345,7 @@ public:
         if (setup.asUser) {
             user = std::make_unique<SaveFixtures::ActingAsUser>(groups);
             if (!user->active) {
-                return { SafeWriteResult::OpenFailed, QStringLiteral("<could not act as another user>") };
+                return { SafeWriteResult::OpenFailed, QStringLiteral("<could not act as another user>"), {} };
             }
         }
         return safeWriteFile(fileName, contents);
@@ -737,7 +737,7 @@ void tst_SafeWrite::failureLeavesFileWhole_data()
         << Setup().onTmpfs("size=512k").withFault(QStringLiteral("rename EBUSY")) << noSpace << false;
     QTest::newRow("failing fsync") << Setup().withFault(QStringLiteral("fsync fails")) << ioError << false;
     QTest::newRow("failing fsync, hard-linked file")
-        << Setup().hardLinked().withFault(QStringLiteral("fsync fails")) << ioError << true;
+        << Setup().hardLinked().withFault(QStringLiteral("fsync fails")) << ioError << false;
     QTest::newRow("failing rename") << Setup().withFault(QStringLiteral("rename EIO")) << ioError << false;
     QTest::newRow("rename refused outside a sticky folder")
         << Setup().withFault(QStringLiteral("rename EPERM")) << QStringLiteral("Operation not permitted") << false;
@@ -811,7 +811,9 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit_data()
 
     QTest::newRow("replaced by rename, discarded") << Setup() << true << false;
     QTest::newRow("replaced by rename, destroyed") << Setup() << true << true;
-    QTest::newRow("in place, discarded") << Setup().hardLinked() << false << false;
+    QTest::newRow("copied into place, discarded") << Setup().hardLinked() << true << false;
+    QTest::newRow("gathered for a folder that may not be written, discarded")
+        << Setup().ownedBy(unprivileged, unprivileged).inFolder(0555).savedByUser() << false << false;
     QTest::newRow("new file, destroyed") << Setup().missing() << true << true;
 }
 

@@ -1,0 +1,151 @@
+#include "inplace_p.h"
+#include "safewrite_p.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const SafeWriteSystemCalls &sys()
+{
+    return safeWriteSystemCalls;
+}
+
+// Writes all bytes through writeSome(data, size, done), which writes some of them after the
+// first `done` bytes and says how many, resuming after interruptions and short writes.
+template<typename WriteSome>
+bool writeFully(const char *data, qint64 size, WriteSome writeSome)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t written = writeSome(data + done, size_t(size - done), done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
+{
+    return writeFully(data, size, [fd, offset](const char *from, size_t count, qint64 done) {
+        return sys().pwrite(fd, from, count, offset + off_t(done));
+    });
+}
+
+// Reads up to count bytes at offset of the source file; a file shorter than what was written
+// to it is an I/O error.
+ssize_t readSome(int file, char *buffer, off_t count, off_t offset)
+{
+    for (;;) {
+        const ssize_t got = sys().pread(file, buffer, size_t(count), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got == 0) {
+            errno = EIO;
+            return -1;
+        }
+        return got;
+    }
+}
+
+constexpr off_t copyBufferSize = off_t(1) << 20;
+
+} // namespace
+
+namespace InPlace
+{
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    return writeFully(data, size, [fd](const char *from, size_t count, qint64) { return sys().write(fd, from, count); });
+}
+
+bool Source::copyTo(int fd, off_t offset, off_t count) const
+{
+    if (memory) {
+        return writeAllAt(fd, memory->constData() + offset, count, offset);
+    }
+    std::vector<char> buffer(size_t(std::min(count, copyBufferSize)));
+    while (count > 0) {
+        const ssize_t got = readSome(file, buffer.data(), std::min(count, off_t(buffer.size())), offset);
+        if (got < 0 || !writeAllAt(fd, buffer.data(), got, offset)) {
+            return false;
+        }
+        offset += got;
+        count -= got;
+    }
+    return true;
+}
+
+bool Source::streamTo(int fd) const
+{
+    if (memory) {
+        return writeAll(fd, memory->constData(), memory->size());
+    }
+    std::vector<char> buffer(static_cast<size_t>(copyBufferSize));
+    for (off_t offset = 0; offset < length;) {
+        const ssize_t got = readSome(file, buffer.data(), std::min(length - offset, copyBufferSize), offset);
+        if (got < 0 || !writeAll(fd, buffer.data(), got)) {
+            return false;
+        }
+        offset += got;
+    }
+    return true;
+}
+
+/*
+ * The space is reserved first (fallocate, which leaves the size alone), and the part past the
+ * old end is written before any old byte changes, so that a full disk, a quota or a file-size
+ * limit (which fallocate does not check) fails while the old contents are whole; the file is
+ * then cut back to its old length. Where the file system cannot reserve, writing that part
+ * first still claims the only space that overwriting needs on a file system that writes in
+ * place. A copy-on-write file system needs new blocks for the overwritten ones too, which
+ * nothing reserves: there a failure can come after old bytes changed.
+ */
+Result overwrite(int fd, const Source &source, off_t oldSize, mode_t mode)
+{
+    const off_t newSize = source.size();
+    const auto cutBack = [fd, oldSize]() {
+        const int errorCode = errno;
+        const bool cut = sys().ftruncate(fd, oldSize) == 0;
+        errno = errorCode;
+        return cut ? Result::FailedWhole : Result::FailedCut;
+    };
+    if (newSize > 0 && sys().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS) {
+        return cutBack(); // blocks reserved past the end before the failure go with the cut
+    }
+    if (newSize > oldSize && !source.copyTo(fd, oldSize, newSize - oldSize)) {
+        return cutBack();
+    }
+    if (!source.copyTo(fd, 0, std::min(oldSize, newSize))) {
+        return Result::FailedCut;
+    }
+    if (newSize < oldSize && sys().ftruncate(fd, newSize) != 0) {
+        return Result::FailedCut;
+    }
+    // Only the owner (or a privileged process) may give set-ID bits back; for anyone else they
+    // stay cleared, as the system decides for every write.
+    struct stat now;
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) != (mode & 07777)) {
+        (void)sys().fchmod(fd, mode & 07777);
+    }
+    return Result::Written;
+}
+
+} // namespace InPlace
