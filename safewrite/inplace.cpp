@@ -19,8 +19,7 @@ const SafeWriteSystemCalls &sys()
 
 // Writes all bytes through writeSome(data, size, done), which writes some of them after the
 // first `done` bytes and says how many, resuming after interruptions and short writes.
-template<typename WriteSome>
-bool writeFully(const char *data, qint64 size, WriteSome writeSome)
+template<typename WriteSome> bool writeFully(const char *data, qint64 size, WriteSome writeSome)
 {
     for (qint64 done = 0; done < size;) {
         const ssize_t written = writeSome(data + done, size_t(size - done), done);
@@ -72,7 +71,8 @@ namespace InPlace
 
 bool writeAll(int fd, const char *data, qint64 size)
 {
-    return writeFully(data, size, [fd](const char *from, size_t count, qint64) { return sys().write(fd, from, count); });
+    return writeFully(
+        data, size, [fd](const char *from, size_t count, qint64) { return sys().write(fd, from, count); });
 }
 
 bool Source::copyTo(int fd, off_t offset, off_t count) const

@@ -137,8 +137,8 @@ SafeWriteResult SafeFileWriterPrivate::open()
     }
     const bool exists = found == Target::Found::Existing;
     const bool regular = exists && S_ISREG(target.status.st_mode);
-    const bool takesTemporary = !target.name.isEmpty() && target.folderReadable && (!exists || regular)
-        && !Target::appendOnly(target.folder);
+    const bool takesTemporary
+        = !target.name.isEmpty() && target.folderReadable && (!exists || regular) && !Target::appendOnly(target.folder);
     if (takesTemporary) {
         const bool replaceable = !exists || target.status.st_nlink == 1;
         // A new file gets the mode and default ACL that creating it directly would give; any

@@ -1,5 +1,5 @@
-#include "target_p.h"
 #include "safewrite_p.h"
+#include "target_p.h"
 
 #include <cerrno>
 #include <climits>
@@ -93,8 +93,8 @@ Found find(const QByteArray &path, bool followLinks, Location *where)
         where->folderReadable = readable;
         where->folderPath = folderPath;
         where->name = name;
-        const bool strayed = followed
-            && (found == Found::Missing || (found == Found::Existing && !sameFile(where->status, expected)));
+        const bool strayed
+            = followed && (found == Found::Missing || (found == Found::Existing && !sameFile(where->status, expected)));
         if (strayed && firstFolder >= 0) {
             // The system follows it where no name leads: write through the system's own open.
             where->close();

@@ -1,6 +1,6 @@
-#include "temporaryfile_p.h"
 #include "safewrite_p.h"
 #include "signalguard_p.h"
+#include "temporaryfile_p.h"
 
 #include <QRandomGenerator>
 
@@ -54,7 +54,8 @@ Made create(int folder, const QByteArray &name, mode_t mode, const void *owner, 
             // Made and recorded with the signals held, so that the record always names a
             // file that exists and is ours.
             const SignalGuard::Held held;
-            made = safeWriteSystemCalls.openat(folder, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            made = safeWriteSystemCalls.openat(
+                folder, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (made >= 0) {
                 SignalGuard::arm(folder, candidate, owner);
             }

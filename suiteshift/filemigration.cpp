@@ -8,8 +8,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -45,8 +45,7 @@ bool isAscii(std::string_view text)
 }
 
 // Hands the Latin-1 text to sink in the local 8-bit encoding.
-template<typename Sink>
-void toLocal8Bit(std::string_view latin1, Sink &&sink)
+template<typename Sink> void toLocal8Bit(std::string_view latin1, Sink &&sink)
 {
     if (isAscii(latin1)) {
         sink(latin1);
@@ -163,11 +162,7 @@ void listFile(int fd, const char *argument, const RewriteRules &rules)
 class NewText
 {
 public:
-    NewText(SafeFileWriter &fileWriter, bool open)
-        : writer(fileWriter)
-        , writing(open)
-    {
-    }
+    NewText(SafeFileWriter &fileWriter, bool open) : writer(fileWriter), writing(open) { }
 
     void write(std::string_view bytes)
     {
@@ -223,7 +218,7 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
     LineCounts counts;
     std::string_view line;
     std::string newLine;
-    SafeFileWriter writer{QByteArray(argument)};
+    SafeFileWriter writer { QByteArray(argument) };
     if (!link) {
         writer.refuseLink(); // the file written is the file read
     }
@@ -326,7 +321,7 @@ QByteArray summaryLine(const char *argument, qint64 changedLines)
 {
     char count[48];
     std::snprintf(count, sizeof(count), ": %lld change%s made.", static_cast<long long>(changedLines),
-                  changedLines == 1 ? "" : "s");
+        changedLines == 1 ? "" : "s");
     return QByteArray(argument).append(count);
 }
 
@@ -337,7 +332,7 @@ qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArra
 }
 
 qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArray *newContents, QByteArray *listing,
-                   LineCounts &counts)
+    LineCounts &counts)
 {
     if (newContents) {
         newContents->clear();
@@ -354,9 +349,8 @@ qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArra
             continue;
         }
         if (listing) {
-            listingBlock(counts.lineNumber, line, newLine, [&](std::string_view piece) {
-                listing->append(piece.data(), qsizetype(piece.size()));
-            });
+            listingBlock(counts.lineNumber, line, newLine,
+                [&](std::string_view piece) { listing->append(piece.data(), qsizetype(piece.size())); });
         }
         if (newContents) {
             newContents->append(newLine.data(), qsizetype(newLine.size()));

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QTest>
 #include <QVector>
@@ -119,6 +120,33 @@ public:
     {
         return Mount(directory, ::mount("tmpfs", native(directory).constData(), "tmpfs", 0, options.constData()));
     }
+    /*
+     * A file system made with `mkfs` (and its arguments) in an image file of `megabytes`,
+     * mounted through a loop device. The error says why that could not be done here.
+     */
+    static Mount loopImage(const QString &image, const QString &directory, const QStringList &mkfs, int megabytes)
+    {
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(megabytes) << 20)) {
+            return Mount(directory, file.errorString());
+        }
+        file.close();
+        for (const QStringList &command : { mkfs + QStringList { image },
+                 QStringList {
+                     QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("loop"), image, directory } }) {
+            QProcess process;
+            process.start(command.first(), command.mid(1));
+            if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+                || process.exitCode() != 0) {
+                const QString why = process.error() == QProcess::FailedToStart
+                    ? command.first() + QStringLiteral(" is missing")
+                    : QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+                return Mount(command.first() == QStringLiteral("mount") ? QString() : directory,
+                    command.first() + QStringLiteral(": ") + why);
+            }
+        }
+        return Mount(directory, QString());
+    }
     static Mount bind(const QString &source, const QString &target)
     {
         return Mount(
@@ -144,6 +172,7 @@ private:
     Mount(const QString &where, int result)
         : point(where), error(result == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errno)))
     { }
+    Mount(const QString &where, const QString &why) : point(where), error(why) { }
 };
 
 // Every extended attribute of a file, name to value: shows an ACL or a user attribute lost.

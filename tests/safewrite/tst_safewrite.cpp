@@ -13,6 +13,10 @@
 #include <cerrno>
 #include <csignal>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +84,8 @@ struct Setup
     int memberOf = unchanged;
     QStringList faults;
     qint64 sizeLimit = 0;
+    bool appendOnly = false; // the folder, on an ext4 file system mounted from a loop image
+    bool folderDefaultAcl = false; // that gives the unprivileged user read access to new files
 
     Setup &named(const QString &value)
     {
@@ -154,22 +160,36 @@ struct Setup
         sizeLimit = bytes;
         return *this;
     }
+    Setup &inAppendOnlyFolder()
+    {
+        appendOnly = true;
+        return *this;
+    }
+    Setup &inFolderWithDefaultAcl()
+    {
+        folderDefaultAcl = true;
+        return *this;
+    }
 
     bool needsRoot() const
     {
         return owner != unchanged || group != unchanged || folderGroup != unchanged || asUser || byRoot || bind
-            || !tmpfs.isEmpty();
+            || !tmpfs.isEmpty() || appendOnly;
     }
 };
 
 /*
  * Faults put into the safe save's system calls for the length of one save:
  * "short writes" (every write and read moves at most 1000 bytes), "fsync fails" (for files),
- * "folder fsync fails", "rename EIO" and the like, "fallocate unsupported", "attribute refused".
+ * "folder fsync fails", "folder fsync EINVAL" (a file system that cannot sync folders), "rename
+ * EIO" and the like, "fallocate unsupported", "attribute refused", "ftruncate fails",
+ * "overwrite fails" (writes at a position move 1000 bytes, and the one at 1000 fails with
+ * ENOSPC, as on a full copy-on-write file system), "append-only folder" (as the folder's inode flags say).
  */
 namespace Faults
 {
 int renameError = 0;
+int positionedWrites = 0;
 
 ssize_t shortWrite(int fd, const void *data, size_t size)
 {
@@ -204,6 +224,45 @@ int failingFolderFsync(int fd)
     errno = EIO;
     return -1;
 }
+int unsyncableFolder(int fd)
+{
+    if (!isFolder(fd)) {
+        return ::fsync(fd);
+    }
+    errno = EINVAL;
+    return -1;
+}
+int failingFtruncate(int, off_t)
+{
+    errno = EIO;
+    return -1;
+}
+ssize_t failingLaterPwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    if (offset == 1000) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
+}
+int appendOnlyFlags(int fd, unsigned int *flags)
+{
+    *flags = isFolder(fd) ? FS_APPEND_FL : 0;
+    return 0;
+}
+// Stops before the second write at a position, until the test says to go on.
+int pauseReady = -1;
+int pauseProceed = -1;
+ssize_t pausingPwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    if (positionedWrites++ == 1) {
+        char byte = 'p';
+        if (::write(pauseReady, &byte, 1) != 1 || ::read(pauseProceed, &byte, 1) != 1) {
+            ::_exit(6);
+        }
+    }
+    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
+}
 int failingRename(int, const char *, int, const char *)
 {
     errno = renameError;
@@ -235,6 +294,14 @@ public:
                 safeWriteSystemCalls.fsync = Faults::failingFileFsync;
             } else if (fault == QStringLiteral("folder fsync fails")) {
                 safeWriteSystemCalls.fsync = Faults::failingFolderFsync;
+            } else if (fault == QStringLiteral("folder fsync EINVAL")) {
+                safeWriteSystemCalls.fsync = Faults::unsyncableFolder;
+            } else if (fault == QStringLiteral("ftruncate fails")) {
+                safeWriteSystemCalls.ftruncate = Faults::failingFtruncate;
+            } else if (fault == QStringLiteral("overwrite fails")) {
+                safeWriteSystemCalls.pwrite = Faults::failingLaterPwrite;
+            } else if (fault == QStringLiteral("append-only folder")) {
+                safeWriteSystemCalls.inodeFlags = Faults::appendOnlyFlags;
             } else if (fault.startsWith(QStringLiteral("rename "))) {
                 const QString name = fault.mid(7);
                 Faults::renameError = name == QStringLiteral("EXDEV") ? EXDEV
@@ -259,6 +326,31 @@ private:
     SafeWriteSystemCalls saved;
 };
 
+// The conditions of a save that a row sets, for as long as the object lives.
+class SaveConditions
+{
+public:
+    explicit SaveConditions(const Setup &setup) : faults(setup.faults)
+    {
+        if (setup.sizeLimit > 0) {
+            limit = std::make_unique<TestFiles::FileSizeLimit>(rlim_t(setup.sizeLimit));
+        }
+        QVector<gid_t> groups;
+        if (setup.memberOf != unchanged) {
+            groups << groupId(setup.memberOf);
+        }
+        if (setup.asUser) {
+            user = std::make_unique<SaveFixtures::ActingAsUser>(groups);
+        }
+    }
+    bool ok() const { return !user || user->active; }
+
+private:
+    InjectedFaults faults;
+    std::unique_ptr<TestFiles::FileSizeLimit> limit;
+    std::unique_ptr<SaveFixtures::ActingAsUser> user;
+};
+
 /*
  * Makes what a Setup describes inside `work` and holds the mounts until destroyed. A failed
  * step fails the test; a step that the kernel refuses here skips it, with the reason.
@@ -281,6 +373,13 @@ public:
             mounts.push_back(SaveFixtures::Mount::tmpfs(folder, setup.tmpfs));
             if (!mounts.back().ok()) {
                 QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: ") + mounts.back().error));
+            }
+        }
+        if (setup.appendOnly) {
+            mounts.push_back(SaveFixtures::Mount::loopImage(work.filePath(QStringLiteral("ext4.img")), folder,
+                { QStringLiteral("mkfs.ext4"), QStringLiteral("-q"), QStringLiteral("-F") }, 8));
+            if (!mounts.back().ok()) {
+                QSKIP(qPrintable(QStringLiteral("cannot mount an ext4 image here: ") + mounts.back().error));
             }
         }
         if (setup.exists) {
@@ -323,6 +422,23 @@ public:
             QCOMPARE(::chown(folderPath.constData(), uid_t(-1), groupId(setup.folderGroup)), 0);
         }
         QCOMPARE(::chmod(folderPath.constData(), mode_t(setup.folderMode)), 0);
+        if (setup.folderDefaultAcl
+            && !SaveFixtures::setAttribute(
+                folder, "system.posix_acl_default", SaveFixtures::readOnlyAclFor(SaveFixtures::unprivilegedUser()))) {
+            QSKIP("this file system keeps no POSIX ACLs");
+        }
+        if (setup.appendOnly) {
+            const int fd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            QVERIFY(fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0);
+            flags |= FS_APPEND_FL;
+            const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            ::close(fd);
+            if (!set) {
+                QSKIP(qPrintable(QStringLiteral("the kernel refuses the append-only attribute: ")
+                    + QString::fromLocal8Bit(std::strerror(errno))));
+            }
+        }
         before = statOf(fileName);
         attributesBefore = SaveFixtures::attributes(fileName);
         entriesBefore = TestFiles::entries(folder);
@@ -332,23 +448,21 @@ public:
     // Saves as the row says: as the unprivileged user, with faults, under a size limit.
     SafeWriteResult save(const Setup &setup, const QByteArray &contents) const
     {
-        const InjectedFaults faults(setup.faults);
-        std::unique_ptr<TestFiles::FileSizeLimit> limit;
-        if (setup.sizeLimit > 0) {
-            limit = std::make_unique<TestFiles::FileSizeLimit>(rlim_t(setup.sizeLimit));
-        }
-        QVector<gid_t> groups;
-        if (setup.memberOf != unchanged) {
-            groups << groupId(setup.memberOf);
-        }
-        std::unique_ptr<SaveFixtures::ActingAsUser> user;
-        if (setup.asUser) {
-            user = std::make_unique<SaveFixtures::ActingAsUser>(groups);
-            if (!user->active) {
-                return { SafeWriteResult::OpenFailed, QStringLiteral("<could not act as another user>"), {} };
-            }
+        const SaveConditions conditions(setup);
+        if (!conditions.ok()) {
+            return { SafeWriteResult::OpenFailed, QStringLiteral("<could not act as another user>"), {} };
         }
         return safeWriteFile(fileName, contents);
+    }
+
+    // What the folder holds now beyond what it held before: a temporary file.
+    QStringList newEntries() const
+    {
+        QStringList added = TestFiles::entries(folder);
+        for (const QString &entry : entriesBefore) {
+            added.removeOne(entry);
+        }
+        return added;
     }
 
     QString folder;
@@ -371,7 +485,7 @@ bool skippedAsImpossible(const Setup &setup)
         QTest::qSkip("needs root, to act as another user, change owners or mount", __FILE__, __LINE__);
         return true;
     }
-    if ((setup.bind || !setup.tmpfs.isEmpty()) && !privateMountsRefused.isEmpty()) {
+    if ((setup.bind || !setup.tmpfs.isEmpty() || setup.appendOnly) && !privateMountsRefused.isEmpty()) {
         QTest::qSkip(
             qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused),
             __FILE__, __LINE__);
@@ -412,8 +526,21 @@ private slots:
     void shortWritesResumed();
     void writerTouchesNothingBeforeCommit_data();
     void writerTouchesNothingBeforeCommit();
+    void piecesCommittedInOrder_data();
+    void piecesCommittedInOrder();
+    void failureAfterOverwriteKeepsCopy_data();
+    void failureAfterOverwriteKeepsCopy();
+    void fullCopyOnWriteDisk();
+    void temporaryNameKeepsCharactersWhole_data();
+    void temporaryNameKeepsCharactersWhole();
+    void fileWrittenIsFileRead_data();
+    void fileWrittenIsFileRead();
+    void longPathReplaced_data();
+    void longPathReplaced();
     void terminatingSignalRemovesTemporary_data();
     void terminatingSignalRemovesTemporary();
+    void overwriteStoppedBySignal_data();
+    void overwriteStoppedBySignal();
     void fileSizeSignalIgnored();
 };
 
@@ -678,6 +805,14 @@ void tst_SafeWrite::keepsIdentity_data()
     QTest::newRow("rename to another file system refused") << Setup().withFault(QStringLiteral("rename EXDEV")) << true;
     QTest::newRow("rename refused in a sticky folder")
         << Setup().inFolder(01777).withFault(QStringLiteral("rename EPERM")) << true;
+    QTest::newRow("set-ID file with a second hard link, saved by its owner")
+        << Setup().ownedBy(unprivileged, unprivileged).withMode(06755).hardLinked().savedByUser() << true;
+    QTest::newRow("folder's default ACL, which the file lacks")
+        << Setup().withMode(0640).inFolderWithDefaultAcl() << false;
+    QTest::newRow("append-only folder") << Setup().inAppendOnlyFolder() << true;
+    QTest::newRow("folder that cannot be synced") << Setup().withFault(QStringLiteral("folder fsync EINVAL")) << false;
+    QTest::newRow("hard-linked file, folder that cannot be synced")
+        << Setup().hardLinked().withFault(QStringLiteral("folder fsync EINVAL")) << true;
 }
 
 void tst_SafeWrite::keepsIdentity()
@@ -743,6 +878,10 @@ void tst_SafeWrite::failureLeavesFileWhole_data()
         << Setup().withFault(QStringLiteral("rename EPERM")) << QStringLiteral("Operation not permitted") << false;
     QTest::newRow("failing sync of the folder")
         << Setup().withFault(QStringLiteral("folder fsync fails")) << ioError << true;
+    QTest::newRow("failing sync of the folder, before a hard-linked file is overwritten")
+        << Setup().hardLinked().withFault(QStringLiteral("folder fsync fails")) << ioError << false;
+    QTest::newRow("size limit, append-only folder")
+        << Setup().inAppendOnlyFolder().underSizeLimit(4096) << tooLarge << false;
 }
 
 void tst_SafeWrite::failureLeavesFileWhole()
@@ -822,12 +961,17 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit()
     QFETCH(Setup, setup);
     QFETCH(bool, streams);
     QFETCH(bool, destroy);
+    if (skippedAsImpossible(setup)) {
+        return;
+    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
         return;
     }
 
+    const SaveConditions conditions(setup);
+    QVERIFY(conditions.ok());
     auto writer = std::make_unique<SafeFileWriter>(native(fixture.fileName));
     const SafeWriteResult opened = writer->open();
     QVERIFY2(opened.ok(), qPrintable(opened.errorString));
@@ -836,10 +980,7 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit()
         QVERIFY(writer->write(piece.constData(), piece.size()));
     }
 
-    QStringList temporaries = TestFiles::entries(fixture.folder);
-    for (const QString &entry : fixture.entriesBefore) {
-        temporaries.removeOne(entry);
-    }
+    const QStringList temporaries = fixture.newEntries();
     if (streams) {
         QCOMPARE(temporaries.size(), 1);
         QCOMPARE(QFileInfo(fixture.folder + QLatin1Char('/') + temporaries.first()).size(), 3 * piece.size());
@@ -863,8 +1004,306 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit()
     }
 }
 
+// The writer's pieces reach the file in order and whole, however it is written.
+void tst_SafeWrite::piecesCommittedInOrder_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("replaced by rename") << Setup() << false;
+    QTest::newRow("copied into a hard-linked file") << Setup().hardLinked() << true;
+    QTest::newRow("copied into place after a refused rename")
+        << Setup().withFault(QStringLiteral("rename EBUSY")) << true;
+    QTest::newRow("bind-mounted file") << Setup().boundOver() << true;
+    QTest::newRow("gathered for an append-only folder")
+        << Setup().withFault(QStringLiteral("append-only folder")) << true;
+    QTest::newRow("copied into place, short writes")
+        << Setup().hardLinked().withFault(QStringLiteral("short writes")) << true;
+}
+
+void tst_SafeWrite::piecesCommittedInOrder()
+{
+    QFETCH(Setup, setup);
+    QFETCH(bool, inPlace);
+    if (skippedAsImpossible(setup)) {
+        return;
+    }
+    QTemporaryDir work;
+    const Fixture fixture(work, setup);
+    if (!fixture.ready) {
+        return;
+    }
+
+    // Pieces of different sizes, each of other lines: a miscounted or misplaced one shows.
+    const QByteArray all = numberedLines(700011 + 9).mid(9);
+    SafeWriteResult result;
+    {
+        const SaveConditions conditions(setup);
+        SafeFileWriter writer(native(fixture.fileName));
+        QVERIFY(writer.open().ok());
+        for (qsizetype at = 0, size = 1; at < all.size(); at += size, size = size * 7 + 3) {
+            QVERIFY(writer.write(all.constData() + at, std::min(size, all.size() - at)));
+        }
+        result = writer.commit();
+    }
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QVERIFY(TestFiles::read(fixture.fileName) == all);
+    QCOMPARE(statOf(fixture.fileName).st_ino == fixture.before.st_ino, inPlace);
+    QCOMPARE(TestFiles::entries(fixture.folder), fixture.entriesBefore);
+    if (setup.bind) {
+        QVERIFY(TestFiles::read(fixture.boundSource) == all);
+    }
+}
+
 /*
- * In a process that asked for it, SIGINT, SIGTERM and SIGHUP remove the temporary file being
+ * A failure after old bytes were overwritten in place cannot leave the file whole: the
+ * temporary file then stays, holding the whole new text, and the result names it.
+ */
+void tst_SafeWrite::failureAfterOverwriteKeepsCopy_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<qsizetype>("newSize");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("shrinking cut fails") << Setup().sized(100000).hardLinked().withFault(
+        QStringLiteral("ftruncate fails"))
+                                         << qsizetype(5000) << QStringLiteral("Input/output error");
+    QTest::newRow("disk full during the overwrite, growing")
+        << Setup().hardLinked().withFault(QStringLiteral("overwrite fails")) << qsizetype(100000)
+        << QStringLiteral("No space left on device");
+    QTest::newRow("disk full during the overwrite after a refused rename")
+        << Setup().sized(100000).withFault(QStringLiteral("rename EBUSY")).withFault(QStringLiteral("overwrite fails"))
+        << qsizetype(100000) << QStringLiteral("No space left on device");
+}
+
+void tst_SafeWrite::failureAfterOverwriteKeepsCopy()
+{
+    QFETCH(Setup, setup);
+    QFETCH(qsizetype, newSize);
+    QFETCH(QString, error);
+    QTemporaryDir work;
+    const Fixture fixture(work, setup);
+    if (!fixture.ready) {
+        return;
+    }
+
+    const QByteArray newContents = numberedLines(newSize + 5).mid(5);
+    const SafeWriteResult result = fixture.save(setup, newContents);
+    QCOMPARE(result.status, SafeWriteResult::WriteFailed);
+    QCOMPARE(result.errorString, error);
+    const QStringList kept = fixture.newEntries();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(QString::fromLocal8Bit(result.keptCopy), fixture.folder + QLatin1Char('/') + kept.first());
+    QVERIFY(TestFiles::read(QString::fromLocal8Bit(result.keptCopy)) == newContents);
+    QVERIFY(TestFiles::read(fixture.fileName) != fixture.oldContents);
+}
+
+/*
+ * On a nearly full btrfs, where overwriting needs new blocks that nothing reserves, a
+ * hard-linked file that grows ends old or new, or else its whole new text is kept beside it.
+ */
+void tst_SafeWrite::fullCopyOnWriteDisk()
+{
+    if (::geteuid() != 0 || !privateMountsRefused.isEmpty()) {
+        QSKIP("needs root and mounts of this test's own");
+    }
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
+    const SaveFixtures::Mount disk = SaveFixtures::Mount::loopImage(work.filePath(QStringLiteral("btrfs.img")), folder,
+        { QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("-M") }, 32);
+    if (!disk.ok()) {
+        QSKIP(qPrintable(QStringLiteral("cannot mount a btrfs image here: ") + disk.error));
+    }
+    const QString fileName = folder + QStringLiteral("/a.txt");
+    const QByteArray oldContents = numberedLines(3 << 20);
+    TestFiles::write(fileName, oldContents);
+    QCOMPARE(::link(native(fileName).constData(), native(folder + QStringLiteral("/link")).constData()), 0);
+    // Room for the temporary file, not for that and a copy of every overwritten block too.
+    TestFiles::write(folder + QStringLiteral("/reserve"), QByteArray(4 << 20, 'r'));
+    SaveFixtures::fillUp(folder + QStringLiteral("/filler"));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/reserve")));
+    ::sync();
+    const QStringList before = TestFiles::entries(folder);
+
+    const QByteArray newContents = numberedLines((3 << 20) + 65536 + 3).mid(3);
+    const SafeWriteResult result = safeWriteFile(fileName, newContents);
+    const QByteArray now = TestFiles::read(fileName);
+    if (result.ok()) {
+        QVERIFY(now == newContents);
+    } else if (result.keptCopy.isEmpty()) {
+        QVERIFY2(now == oldContents, qPrintable(result.errorString));
+    } else {
+        QVERIFY(TestFiles::read(QString::fromLocal8Bit(result.keptCopy)) == newContents);
+        QVERIFY(QFile::remove(QString::fromLocal8Bit(result.keptCopy)));
+    }
+    QCOMPARE(TestFiles::entries(folder), before);
+}
+
+// Every name in a folder as its exact bytes.
+QList<QByteArray> rawEntries(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(native(folder).constData());
+    while (dir) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            break;
+        }
+        const QByteArray name = entry->d_name;
+        if (name != "." && name != "..") {
+            names << name;
+        }
+    }
+    if (dir) {
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// A name too long for a temporary name is cut before a whole character.
+void tst_SafeWrite::temporaryNameKeepsCharactersWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("three bytes a character") << QString(85, QChar(0x20AC)) << QString(82, QChar(0x20AC));
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("four bytes a character") << face.repeated(63) << face.repeated(61);
+}
+
+void tst_SafeWrite::temporaryNameKeepsCharactersWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kept);
+    QTemporaryDir work;
+    const QString fileName = work.filePath(name);
+    TestFiles::write(fileName, shortText);
+    SafeFileWriter writer(native(fileName));
+    QVERIFY(writer.open().ok());
+    QList<QByteArray> names = rawEntries(work.path());
+    names.removeOne(name.toUtf8());
+    QCOMPARE(names.size(), 1);
+    QCOMPARE(names.first().chopped(6), '.' + kept.toUtf8() + '.');
+}
+
+/*
+ * A writer told that the name was no link when it was read writes that name's file or none: a
+ * name swapped for a link since is a failed write that touches nothing, while a file replaced
+ * by another file under the same name (another run saving it) is written. Without being told,
+ * a link is followed.
+ */
+void tst_SafeWrite::fileWrittenIsFileRead_data()
+{
+    QTest::addColumn<QString>("swap");
+    QTest::addColumn<bool>("refuseLink");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("swapped for a link") << QStringLiteral("link") << true << false;
+    QTest::newRow("hard-linked file swapped for a link") << QStringLiteral("link, hard-linked") << true << false;
+    QTest::newRow("swapped for a dangling link") << QStringLiteral("dangling link") << true << false;
+    QTest::newRow("replaced by another file") << QStringLiteral("file") << true << true;
+    QTest::newRow("link, where links are followed") << QStringLiteral("link") << false << true;
+}
+
+void tst_SafeWrite::fileWrittenIsFileRead()
+{
+    QFETCH(QString, swap);
+    QFETCH(bool, refuseLink);
+    QFETCH(bool, written);
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.txt"));
+    const QString other = work.filePath(QStringLiteral("other.txt"));
+    TestFiles::write(fileName, shortText);
+    TestFiles::write(other, shortText);
+    if (swap.endsWith(QStringLiteral("hard-linked"))) {
+        QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("b.txt"))).constData()), 0);
+    }
+
+    // Read, then swapped before the writer opens.
+    QVERIFY(QFile::remove(fileName));
+    if (swap == QStringLiteral("file")) {
+        TestFiles::write(fileName, shortText);
+    } else {
+        QVERIFY(QFile::link(
+            swap.startsWith(QStringLiteral("dangling")) ? QStringLiteral("gone.txt") : QStringLiteral("other.txt"),
+            fileName));
+    }
+    const QStringList before = TestFiles::entries(work.path());
+    SafeFileWriter writer(native(fileName));
+    if (refuseLink) {
+        writer.refuseLink();
+    }
+    SafeWriteResult result = writer.open();
+    if (result.ok()) {
+        writer.write(longText.constData(), longText.size());
+        result = writer.commit();
+    }
+    QCOMPARE(TestFiles::entries(work.path()), before);
+    if (!written) {
+        QCOMPARE(result.status, SafeWriteResult::WriteFailed);
+        QCOMPARE(result.errorString,
+            QStringLiteral("The name became a symbolic link after the file was read; nothing was written"));
+        QCOMPARE(TestFiles::read(other), shortText);
+        QCOMPARE(QFileInfo(fileName).isSymLink(), true);
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QCOMPARE(TestFiles::read(fileName), longText);
+    QCOMPARE(QFileInfo(fileName).isSymLink(), swap == QStringLiteral("link"));
+}
+
+/*
+ * A file whose whole path is longer than PATH_MAX, reached through the working folder, is
+ * written as any other: replaced by a rename, or copied into place where it has another link.
+ */
+void tst_SafeWrite::longPathReplaced_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("one link") << false;
+    QTest::newRow("hard-linked") << true;
+}
+
+void tst_SafeWrite::longPathReplaced()
+{
+    QFETCH(bool, hardLinked);
+    QTemporaryDir work;
+    const int saved = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(saved >= 0);
+    QVERIFY(::chdir(native(work.path()).constData()) == 0);
+    const QByteArray level(200, 'd');
+    int depth = 0;
+    for (; depth < 25; ++depth) {
+        QVERIFY(::mkdir(level.constData(), 0755) == 0 && ::chdir(level.constData()) == 0);
+    }
+    TestFiles::write(QStringLiteral("a.txt"), longText);
+    if (hardLinked) {
+        QCOMPARE(::link("a.txt", "b.txt"), 0);
+    }
+    struct stat before;
+    QCOMPARE(::stat("a.txt", &before), 0);
+
+    const SafeWriteResult result = safeWriteFile(QByteArray("a.txt"), shortText);
+    struct stat after;
+    QCOMPARE(::stat("a.txt", &after), 0);
+    const QStringList entries = TestFiles::entries(QStringLiteral("."));
+    const QByteArray now = TestFiles::read(QStringLiteral("a.txt"));
+    // Clean up what QTemporaryDir cannot reach by its long absolute names.
+    ::unlink("a.txt");
+    ::unlink("b.txt");
+    for (; depth > 0; --depth) {
+        QVERIFY(::chdir("..") == 0 && ::rmdir(level.constData()) == 0);
+    }
+    QVERIFY(::fchdir(saved) == 0);
+    ::close(saved);
+
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QCOMPARE(now, shortText);
+    QCOMPARE(after.st_ino == before.st_ino, hardLinked);
+    QCOMPARE(entries.size(), hardLinked ? 2 : 1);
+}
+
+/*
+ * In a process that asked for it, SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the temporary file being
  * written and end the process as the signal would; one that was ignored beforehand stays
  * ignored and the save goes on. The process is a child, stopped with the temporary file made.
  */
@@ -875,6 +1314,7 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary_data()
     QTest::newRow("SIGINT") << int(SIGINT) << false;
     QTest::newRow("SIGTERM") << int(SIGTERM) << false;
     QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGPIPE") << int(SIGPIPE) << false;
     QTest::newRow("SIGHUP ignored beforehand") << int(SIGHUP) << true;
 }
 
@@ -928,6 +1368,82 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary()
         QCOMPARE(TestFiles::read(fileName), shortText);
     }
     QCOMPARE(TestFiles::entries(work.path()), QStringList { QStringLiteral("a.txt") });
+}
+
+/*
+ * A terminating signal that comes while a file is overwritten in place waits until the file is
+ * whole, then ends the process as it says, with no temporary file left. SIGKILL cannot wait:
+ * the whole new text is then in the temporary file beside the file. The child process stops
+ * inside the overwrite, after its first piece, until the signal has been sent.
+ */
+void tst_SafeWrite::overwriteStoppedBySignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("gathered");
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGPIPE }) {
+        const QByteArray name = ::sigabbrev_np(signalNumber);
+        QTest::newRow("SIG" + name + ", copied into a hard-linked file") << signalNumber << false;
+        QTest::newRow("SIG" + name + ", gathered for an append-only folder") << signalNumber << true;
+    }
+    QTest::newRow("SIGKILL, copied into a hard-linked file") << int(SIGKILL) << false;
+}
+
+void tst_SafeWrite::overwriteStoppedBySignal()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, gathered);
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.txt"));
+    const QByteArray oldContents = numberedLines(20000);
+    const QByteArray newContents = numberedLines(30003).mid(3);
+    TestFiles::write(fileName, oldContents);
+    QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("b.txt"))).constData()), 0);
+    const QStringList before = TestFiles::entries(work.path());
+
+    int ready[2];
+    int proceed[2];
+    QCOMPARE(::pipe(ready), 0);
+    QCOMPARE(::pipe(proceed), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        Faults::pauseReady = ready[1];
+        Faults::pauseProceed = proceed[0];
+        Faults::positionedWrites = 0;
+        safeWriteSystemCalls.pwrite = Faults::pausingPwrite;
+        if (gathered) {
+            safeWriteSystemCalls.inodeFlags = Faults::appendOnlyFlags;
+        }
+        SafeFileWriter::removeTemporaryOnTerminatingSignals();
+        ::_exit(safeWriteFile(native(fileName), newContents).ok() ? 0 : 5);
+    }
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    QCOMPARE(::kill(child, signalNumber), 0);
+    if (signalNumber != SIGKILL) {
+        QCOMPARE(::write(proceed[1], &byte, 1), ssize_t(1));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    for (const int fd : { ready[0], ready[1], proceed[0], proceed[1] }) {
+        ::close(fd);
+    }
+
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), signalNumber);
+    const QByteArray now = TestFiles::read(fileName);
+    if (signalNumber != SIGKILL) {
+        QVERIFY(now == newContents);
+        QCOMPARE(TestFiles::entries(work.path()), before);
+        return;
+    }
+    QVERIFY(now != oldContents && now != newContents); // stopped in the middle
+    QStringList added = TestFiles::entries(work.path());
+    for (const QString &entry : before) {
+        added.removeOne(entry);
+    }
+    QCOMPARE(added.size(), 1);
+    QVERIFY(TestFiles::read(work.filePath(added.first())) == newContents);
 }
 
 // The same call makes a write past the file-size limit fail and be reported, where SIGXFSZ
