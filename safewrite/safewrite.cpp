@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +240,9 @@ SafeWriteResult SafeFileWriterPrivate::finishRename()
  */
 SafeWriteResult SafeFileWriterPrivate::overwriteHeld(const InPlace::Source &source, bool keepsCopy)
 {
+    // A reader that holds a shared lock on the file (another run of the tool) sees it old or
+    // new. Taken before the signals are held, so that waiting for it can still be stopped.
+    while (::flock(target.fd, LOCK_EX) != 0 && errno == EINTR) { }
     const SignalGuard::Held held;
     InPlace::Result written = InPlace::overwrite(target.fd, source, target.status.st_size, target.status.st_mode);
     if (written == InPlace::Result::Written && sys().fsync(target.fd) != 0) {

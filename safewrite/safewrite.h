@@ -29,7 +29,8 @@
  * quota or a file-size limit leaves the file as it was; a failure after old bytes changed (an
  * I/O error, or a full copy-on-write file system) keeps the temporary file and names it in the
  * result. Every mode bit that writing clears is given back afterwards, where the system lets
- * the process do so.
+ * the process do so. The overwrite holds an exclusive lock (flock) on the file, so that a
+ * reader holding a shared one reads it old or new.
  *
  * Only where no temporary file can be had are the contents gathered in memory and written over
  * the file directly: a folder that may not be written, a folder that takes new names but never

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,11 @@ int openForReading(const char *argument, bool &regular, bool &link)
     if (fd >= 0 && ::fstat(fd, &status) == 0) {
         if (!S_ISDIR(status.st_mode)) {
             regular = S_ISREG(status.st_mode);
+            if (regular) {
+                // Another run overwriting it in place waits until this one has read it, and
+                // this one until that one is done: it is read old or new, never half of each.
+                while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) { }
+            }
             return fd;
         }
         errorCode = EISDIR;

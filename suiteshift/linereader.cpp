@@ -1,9 +1,12 @@
 #include "linereader.h"
+#include "linereader_p.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
+
+ssize_t (*lineReaderRead)(int fd, void *buffer, size_t size) = ::read;
 
 LineReader::LineReader(int fileDescriptor, std::size_t bufferSize)
     : fd(fileDescriptor)
@@ -42,7 +45,7 @@ bool LineReader::fill()
 {
     char *const buffer = storage.get();
     for (;;) {
-        const ssize_t count = ::read(fd, buffer + end, capacity - end);
+        const ssize_t count = lineReaderRead(fd, buffer + end, capacity - end);
         if (count > 0) {
             end += std::size_t(count);
             return true;

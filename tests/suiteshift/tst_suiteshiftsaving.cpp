@@ -4,16 +4,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "filemigration.h"
+#include "linereader_p.h"
+#include "rewriterules.h"
+#include "safewrite.h"
 #include "safewrite/savefixtures.h"
+#include "safewrite_p.h"
 #include "suiteshift/toolrun.h"
 #include "testfiles.h"
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using SaveFixtures::native;
@@ -38,6 +47,61 @@ QByteArray newSource(int functions)
 
 QString privateMountsRefused;
 
+// Ends the tool, if it still runs, when the test returns early.
+class EndsTool
+{
+public:
+    explicit EndsTool(QProcess &tool) : process(tool) { }
+    ~EndsTool()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(60000);
+        }
+    }
+    EndsTool(const EndsTool &) = delete;
+    EndsTool &operator=(const EndsTool &) = delete;
+
+private:
+    QProcess &process;
+};
+
+// Runs the tool in `directory` with its standard error going into a pipe that nobody reads
+// any more, and returns its wait status.
+int runWithClosedStandardError(const QString &directory, const QStringList &arguments)
+{
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        return -1;
+    }
+    ::close(ends[0]);
+    QList<QByteArray> bytes { native(ToolRun::program()) };
+    for (const QString &argument : arguments) {
+        bytes << native(argument);
+    }
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const QByteArray folder = native(directory);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (::chdir(folder.constData()) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+            ::_exit(126);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        return -1;
+    }
+    return status;
+}
+
 } // namespace
 
 // The tool's side of saving: what it says and how it ends when a file cannot be saved, and
@@ -52,6 +116,14 @@ private slots:
     void failedSaveIsReported();
     void terminatingSignalLeavesNoTemporary_data();
     void terminatingSignalLeavesNoTemporary();
+    void closedOutputLeavesNoTemporary_data();
+    void closedOutputLeavesNoTemporary();
+    void pipeReadToItsEnd();
+    void concurrentRunsBothSucceed_data();
+    void concurrentRunsBothSucceed();
+    void readErrorAfterChangeLeavesNoTemporary_data();
+    void readErrorAfterChangeLeavesNoTemporary();
+    void changePastTwoGigabytes();
 };
 
 void tst_SuiteshiftSaving::initTestCase()
@@ -151,8 +223,10 @@ void tst_SuiteshiftSaving::failedSaveIsReported()
 }
 
 /*
- * Interrupted in the middle of a long run, while it writes a temporary file, the tool ends as
- * the signal says and leaves no temporary file; every file is whole, old or new.
+ * Interrupted in the middle of a long run, while it writes temporary files, the tool ends as
+ * the signal says and leaves no temporary file; every file is whole, old or new. The signal
+ * goes out as the tenth temporary file appears; a FIFO after the files to migrate, which no
+ * one writes, keeps the tool from being done before it comes.
  */
 void tst_SuiteshiftSaving::terminatingSignalLeavesNoTemporary_data()
 {
@@ -167,29 +241,32 @@ void tst_SuiteshiftSaving::terminatingSignalLeavesNoTemporary()
     QFETCH(int, signalNumber);
     QTemporaryDir work;
     QStringList names;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 20; ++i) {
         names << QStringLiteral("f%1.cpp").arg(i, 3, 10, QLatin1Char('0'));
         TestFiles::write(work.filePath(names.last()), oldSource(3));
     }
+    const QString blocker = QStringLiteral("unwritten.fifo");
+    QCOMPARE(::mkfifo(native(work.filePath(blocker)).constData(), 0644), 0);
 
-    // The signal goes out as the tenth temporary file appears, while the tool writes it.
     const int watch = ::inotify_init1(IN_CLOEXEC);
     QVERIFY(watch >= 0);
     QVERIFY(::inotify_add_watch(watch, native(work.path()).constData(), IN_CREATE) >= 0);
     QProcess process;
+    const EndsTool end(process);
     process.setWorkingDirectory(work.path());
-    process.start(ToolRun::program(), names);
+    process.start(ToolRun::program(), QStringList(names) << blocker);
     QVERIFY(process.waitForStarted());
     process.closeWriteChannel();
+    // One read may report several creations: they are counted one by one, up to the tenth.
     int temporaries = 0;
     alignas(inotify_event) char events[4096];
     while (temporaries < 10) {
         pollfd ready = { watch, POLLIN, 0 };
-        if (::poll(&ready, 1, 10000) != 1) {
+        if (::poll(&ready, 1, 60000) != 1) {
             break;
         }
         const ssize_t size = ::read(watch, events, sizeof(events));
-        for (ssize_t at = 0; at < size;) {
+        for (ssize_t at = 0; at < size && temporaries < 10;) {
             const auto *event = reinterpret_cast<const inotify_event *>(events + at);
             temporaries += event->len > 0 && event->name[0] == '.';
             at += ssize_t(sizeof(inotify_event) + event->len);
@@ -200,16 +277,290 @@ void tst_SuiteshiftSaving::terminatingSignalLeavesNoTemporary()
     QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
     const Run run = ToolRun::finish(process);
 
-    QVERIFY2(run.crashed, "the run was over before the signal came");
+    QVERIFY(run.crashed);
     QCOMPARE(run.exitCode, signalNumber);
-    QCOMPARE(TestFiles::entries(work.path()), names);
-    int migrated = 0;
+    QCOMPARE(TestFiles::entries(work.path()), names); // the FIFO aside, which is no file to the listing
     for (const QString &name : std::as_const(names)) {
         const QByteArray contents = TestFiles::read(work.filePath(name));
         QVERIFY2(contents == oldSource(3) || contents == newSource(3), qPrintable(name));
-        migrated += contents == newSource(3);
     }
-    QVERIFY(migrated < names.size());
+}
+
+/*
+ * A reader of the tool's messages that goes away (`suiteshift *.cpp 2>&1 | head -1`) ends it
+ * with SIGPIPE as the first summary is written, while the new text waits in its temporary
+ * file: that file goes, and the file keeps its old text.
+ */
+void tst_SuiteshiftSaving::closedOutputLeavesNoTemporary_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("replaced by rename") << false;
+    QTest::newRow("copied into a hard-linked file") << true;
+}
+
+void tst_SuiteshiftSaving::closedOutputLeavesNoTemporary()
+{
+    QFETCH(bool, hardLinked);
+    QTemporaryDir work;
+    TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource(3));
+    if (hardLinked) {
+        QCOMPARE(::link(native(work.filePath(QStringLiteral("a.cpp"))).constData(),
+                     native(work.filePath(QStringLiteral("b.cpp"))).constData()),
+            0);
+    }
+    const QStringList entries = TestFiles::entries(work.path());
+
+    const int status = runWithClosedStandardError(work.path(), { QStringLiteral("a.cpp") });
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
+    QCOMPARE(WTERMSIG(status), SIGPIPE);
+    QCOMPARE(TestFiles::entries(work.path()), entries);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("a.cpp"))), oldSource(3));
+}
+
+/*
+ * A FIFO is read to its end before it is opened for writing, so that the tool, which would
+ * otherwise hold a writing end itself, sees that end; the reader then gets the new text.
+ */
+void tst_SuiteshiftSaving::pipeReadToItsEnd()
+{
+    QTemporaryDir work;
+    const QByteArray fifo = native(work.filePath(QStringLiteral("a.cpp")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    QProcess process;
+    const EndsTool end(process);
+    process.setWorkingDirectory(work.path());
+    process.start(ToolRun::program(), { QStringLiteral("a.cpp") });
+    QVERIFY(process.waitForStarted());
+    process.closeWriteChannel();
+
+    // The old text goes in once the tool has opened the FIFO for reading.
+    int in = -1;
+    while ((in = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO
+        && process.state() == QProcess::Running) {
+        process.waitForFinished(10);
+    }
+    QVERIFY(in >= 0);
+    const QByteArray old = oldSource(3);
+    QCOMPARE(::write(in, old.constData(), size_t(old.size())), ssize_t(old.size()));
+    // Taken by the tool before the reader below comes, which would otherwise share it.
+    int unread = 0;
+    while (::ioctl(in, FIONREAD, &unread) == 0 && unread > 0 && process.state() == QProcess::Running) {
+        process.waitForFinished(10);
+    }
+    ::close(in);
+
+    // A reader that waits for the new text: it sees the end when the tool has written it all.
+    const int out = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(out >= 0);
+    QByteArray received;
+    for (;;) {
+        pollfd ready = { out, POLLIN, 0 };
+        QCOMPARE(::poll(&ready, 1, 60000), 1);
+        char buffer[4096];
+        const ssize_t got = ::read(out, buffer, sizeof(buffer));
+        if (got <= 0 && (ready.revents & POLLHUP)) {
+            break;
+        }
+        received.append(buffer, qsizetype(std::max<ssize_t>(got, 0)));
+    }
+    ::close(out);
+    const Run run = ToolRun::finish(process);
+    QCOMPARE(run.err, QByteArray("a.cpp: 3 changes made.\n"));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(received, newSource(3));
+}
+
+// Two runs over the same files at once both end well, with every file migrated and nothing
+// left behind, also where they overwrite the same hard-linked files in place.
+void tst_SuiteshiftSaving::concurrentRunsBothSucceed_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("replaced by rename") << false;
+    QTest::newRow("copied into hard-linked files") << true;
+}
+
+void tst_SuiteshiftSaving::concurrentRunsBothSucceed()
+{
+    QFETCH(bool, hardLinked);
+    QTemporaryDir work;
+    QStringList names;
+    for (int i = 0; i < 100; ++i) {
+        names << QStringLiteral("f%1.cpp").arg(i, 3, 10, QLatin1Char('0'));
+        TestFiles::write(work.filePath(names.last()), oldSource(200));
+        if (hardLinked) {
+            QCOMPARE(::link(native(work.filePath(names.last())).constData(),
+                         native(work.filePath(names.last() + QStringLiteral(".link"))).constData()),
+                0);
+        }
+    }
+    const QStringList entries = TestFiles::entries(work.path());
+    QProcess first;
+    QProcess second;
+    const EndsTool endFirst(first);
+    const EndsTool endSecond(second);
+    for (QProcess *process : { &first, &second }) {
+        process->setWorkingDirectory(work.path());
+        process->start(ToolRun::program(), names);
+        QVERIFY(process->waitForStarted());
+        process->closeWriteChannel();
+    }
+    for (QProcess *process : { &first, &second }) {
+        const Run run = ToolRun::finish(*process);
+        QVERIFY2(!run.crashed && run.exitCode == 0, run.err.constData());
+    }
+    QCOMPARE(TestFiles::entries(work.path()), entries);
+    for (const QString &name : std::as_const(names)) {
+        QVERIFY2(TestFiles::read(work.filePath(name)) == newSource(200), qPrintable(name));
+    }
+}
+
+namespace
+{
+// Reads fail with EIO once this many bytes have been read.
+qint64 readsBeforeFailure = 0;
+ssize_t failingRead(int fd, void *buffer, size_t size)
+{
+    if (readsBeforeFailure <= 0) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t got = ::read(fd, buffer, std::min<size_t>(size, size_t(readsBeforeFailure)));
+    readsBeforeFailure -= std::max<ssize_t>(got, 0);
+    return got;
+}
+} // namespace
+
+/*
+ * A read that fails after the first change, when the new text already streams to its
+ * temporary file, ends the run with the message and removes that file; the file stays old.
+ * The file cycle runs in a child process, with its reads failing on demand.
+ */
+void tst_SuiteshiftSaving::readErrorAfterChangeLeavesNoTemporary_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("replaced by rename") << false;
+    QTest::newRow("copied into a hard-linked file") << true;
+}
+
+void tst_SuiteshiftSaving::readErrorAfterChangeLeavesNoTemporary()
+{
+    QFETCH(bool, hardLinked);
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.cpp"));
+    const QByteArray old = oldSource(30000);
+    TestFiles::write(fileName, old);
+    if (hardLinked) {
+        QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("b.cpp"))).constData()), 0);
+    }
+    const QStringList entries = TestFiles::entries(work.path());
+    const QByteArray path = native(fileName);
+    const RewriteRules rules;
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(STDERR_FILENO);
+        readsBeforeFailure = old.size() / 2;
+        lineReaderRead = failingRead;
+        migrateFile(path.constData(), false, rules);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGABRT);
+    QCOMPARE(TestFiles::entries(work.path()), entries);
+    QVERIFY(TestFiles::read(fileName) == old);
+}
+
+namespace
+{
+/*
+ * A file of more than 2 GiB whose only change lies past 2 GiB, made up on the fly: its lines
+ * are fed to the reader over the zeros of a sparse file, and what the save writes to its
+ * temporary file is checked against the expected new text and dropped.
+ */
+namespace Large
+{
+const QByteArray plainLine = QByteArray("    value = expected; // unchanged") + QByteArray(29, ' ') + '\n'; // 64 bytes
+const QByteArray oldLine = QByteArray("    VERIFY(ok);") + QByteArray(48, ' ') + '\n';
+const QByteArray newLine = QByteArray("    QVERIFY(ok);") + QByteArray(48, ' ') + '\n';
+constexpr qint64 changeAt = (qint64(1) << 31) + 64 * 1000; // a line start past 2 GiB
+constexpr qint64 oldSize = changeAt + 64 * 20000;
+
+// The byte of the old (or, with changed, the new) text at offset.
+void fill(char *to, qint64 offset, qint64 count, bool changed)
+{
+    const QByteArray &line = changed ? newLine : oldLine;
+    const qint64 lineEnd = changeAt + line.size();
+    for (qint64 i = 0; i < count;) {
+        const qint64 at = offset + i;
+        qint64 n;
+        if (at >= changeAt && at < lineEnd) {
+            n = std::min(count - i, lineEnd - at);
+            std::memcpy(to + i, line.constData() + (at - changeAt), size_t(n));
+        } else {
+            const qint64 base = at < changeAt ? 0 : lineEnd; // plain lines start here
+            const qint64 inLine = (at - base) % 64;
+            n = std::min(count - i, 64 - inLine);
+            if (at < changeAt) {
+                n = std::min(n, changeAt - at);
+            }
+            std::memcpy(to + i, plainLine.constData() + inLine, size_t(n));
+        }
+        i += n;
+    }
+}
+
+qint64 written = 0;
+qint64 firstWrong = -1;
+
+ssize_t feedingRead(int fd, void *buffer, size_t size)
+{
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const ssize_t got = ::read(fd, buffer, size);
+    struct stat status;
+    if (got > 0 && ::fstat(fd, &status) == 0 && status.st_size == oldSize) {
+        fill(static_cast<char *>(buffer), at, got, false);
+    }
+    return got;
+}
+
+ssize_t checkingWrite(int, const void *data, size_t size)
+{
+    QByteArray expected(qsizetype(size), '\0');
+    const qint64 newSize = oldSize + 1;
+    const qint64 count = std::min<qint64>(qint64(size), std::max<qint64>(newSize - written, 0));
+    fill(expected.data(), written, count, true);
+    if (firstWrong < 0 && (count < qint64(size) || std::memcmp(expected.constData(), data, size_t(count)) != 0)) {
+        firstWrong = written;
+    }
+    written += qint64(size);
+    return ssize_t(size);
+}
+} // namespace Large
+} // namespace
+
+void tst_SuiteshiftSaving::changePastTwoGigabytes()
+{
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("large.cpp"));
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(Large::oldSize)); // sparse: no blocks
+    }
+    const QByteArray path = native(fileName);
+    const RewriteRules rules;
+    const SafeWriteSystemCalls saved = safeWriteSystemCalls;
+    safeWriteSystemCalls.write = Large::checkingWrite;
+    lineReaderRead = Large::feedingRead;
+    migrateFile(path.constData(), false, rules);
+    lineReaderRead = ::read;
+    safeWriteSystemCalls = saved;
+
+    QCOMPARE(Large::firstWrong, qint64(-1));
+    QCOMPARE(Large::written, Large::oldSize + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SuiteshiftSaving)
