@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Streams a large file through the safe save's writer: by rename, where memory should stay
-# flat whatever the size, and in place (a hard-linked file), where the writer gathers the
-# contents. Prints figures; judges nothing.
+# Streams a large file through the safe save's writer: by rename, and in place (a hard-linked
+# file, copied into place from its temporary file); memory should stay flat whatever the size
+# either way. Prints figures; judges nothing.
 #
 # Usage: bench/safewrite/run-benchmark.sh [BUILD-DIRECTORY] [MEGABYTES]
 set -euo pipefail
@@ -19,4 +19,5 @@ echo "by rename, 1 MB:     $("$writer" "$work/file.txt" 1)"
 echo "by rename, $megabytes MB: $("$writer" "$work/file.txt" "$megabytes")"
 rm -f "$work/file.txt"
 echo "small.txt" >"$work/file.txt"
-echo "in place, 64 MB:     $("$writer" "$work/file.txt" 64 linked)"
+echo "in place, 1 MB:      $("$writer" "$work/file.txt" 1 linked)"
+echo "in place, $megabytes MB: $("$writer" "$work/file.txt" "$megabytes" linked)"

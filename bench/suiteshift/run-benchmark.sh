@@ -161,7 +161,11 @@ timed_peak() {
 }
 echo "1 KB file:       -diff $(timed_peak "$tool" -diff small.cpp), rewrite $(timed_peak "$tool" small.cpp)"
 echo "$(megabytes_of "$big") MB file: -diff $(timed_peak "$tool" -diff big.cpp), rewrite $(timed_peak "$tool" big.cpp)"
-rm -f big.cpp
+# The same text with a second hard link: copied into place from its temporary file.
+for _ in $(seq 50); do cat "$work"/pristine/*; done > big.cpp
+ln big.cpp big.link
+echo "  hard-linked:   rewrite $(timed_peak "$tool" big.cpp)"
+rm -f big.cpp big.link
 
 head -c 2500000000 /dev/zero | tr '\0' '\n' > lines.cpp
 echo '    VERIFY(ok);' >> lines.cpp
