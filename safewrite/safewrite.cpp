@@ -30,16 +30,6 @@ SafeWriteResult failure(SafeWriteResult::Status status, int errorCode)
     return { status, QString::fromLocal8Bit(std::strerror(errorCode)), {} };
 }
 
-void closeKeepingErrno(int &fd)
-{
-    if (fd >= 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        fd = -1;
-    }
-}
-
 // A file system that cannot sync a folder says EINVAL, and is left be.
 bool syncFolder(int folder)
 {

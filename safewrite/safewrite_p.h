@@ -1,7 +1,10 @@
 #ifndef SAFEWRITE_P_H
 #define SAFEWRITE_P_H
 
+#include <cerrno>
+
 #include <sys/types.h>
+#include <unistd.h>
 
 // The system calls that open, write, sync and replace files; a table so that a test can fail one on demand.
 struct SafeWriteSystemCalls
@@ -22,5 +25,16 @@ struct SafeWriteSystemCalls
 };
 
 extern SafeWriteSystemCalls safeWriteSystemCalls;
+
+// Closes a descriptor, if open, keeping errno for the failure being reported.
+inline void closeKeepingErrno(int &fd)
+{
+    if (fd >= 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        fd = -1;
+    }
+}
 
 #endif

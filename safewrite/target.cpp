@@ -13,16 +13,6 @@ namespace
 
 constexpr int writeFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
 
-void closeKeepingErrno(int &fd)
-{
-    if (fd >= 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        fd = -1;
-    }
-}
-
 void split(const QByteArray &path, QByteArray *folder, QByteArray *name)
 {
     const qsizetype slash = path.lastIndexOf('/');

@@ -326,6 +326,24 @@ private:
     SafeWriteSystemCalls saved;
 };
 
+QString privateMountsRefused;
+
+// Skips the test where this process may not make the setup; true when it did.
+bool skippedAsImpossible(const Setup &setup)
+{
+    if (setup.needsRoot() && ::geteuid() != 0) {
+        QTest::qSkip("needs root, to act as another user, change owners or mount", __FILE__, __LINE__);
+        return true;
+    }
+    if ((setup.bind || !setup.tmpfs.isEmpty() || setup.appendOnly) && !privateMountsRefused.isEmpty()) {
+        QTest::qSkip(
+            qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused),
+            __FILE__, __LINE__);
+        return true;
+    }
+    return false;
+}
+
 // The conditions of a save that a row sets, for as long as the object lives.
 class SaveConditions
 {
@@ -353,7 +371,8 @@ private:
 
 /*
  * Makes what a Setup describes inside `work` and holds the mounts until destroyed. A failed
- * step fails the test; a step that the kernel refuses here skips it, with the reason.
+ * step fails the test; a setup that this process may not make, or a step that the kernel
+ * refuses here, skips it, with the reason.
  */
 class Fixture
 {
@@ -363,6 +382,9 @@ public:
         , fileName(folder + QLatin1Char('/') + setup.name)
         , oldContents(numberedLines(setup.oldSize))
     {
+        if (skippedAsImpossible(setup)) {
+            return;
+        }
         QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
         // The unprivileged user must reach the folder.
         QCOMPARE(::chmod(native(work.path()).constData(), 0755), 0);
@@ -475,24 +497,6 @@ public:
     std::vector<SaveFixtures::Mount> mounts;
     bool ready = false; // false once a step failed or skipped the test
 };
-
-QString privateMountsRefused;
-
-// Skips the test where this process may not make the setup; true when it did.
-bool skippedAsImpossible(const Setup &setup)
-{
-    if (setup.needsRoot() && ::geteuid() != 0) {
-        QTest::qSkip("needs root, to act as another user, change owners or mount", __FILE__, __LINE__);
-        return true;
-    }
-    if ((setup.bind || !setup.tmpfs.isEmpty() || setup.appendOnly) && !privateMountsRefused.isEmpty()) {
-        QTest::qSkip(
-            qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused),
-            __FILE__, __LINE__);
-        return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -745,9 +749,6 @@ void tst_SafeWrite::refusesUnwritableFile()
     QFETCH(Setup, setup);
     QFETCH(bool, refused);
     QFETCH(QString, error);
-    if (skippedAsImpossible(setup)) {
-        return;
-    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -819,9 +820,6 @@ void tst_SafeWrite::keepsIdentity()
 {
     QFETCH(Setup, setup);
     QFETCH(bool, inPlace);
-    if (skippedAsImpossible(setup)) {
-        return;
-    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -889,9 +887,6 @@ void tst_SafeWrite::failureLeavesFileWhole()
     QFETCH(Setup, setup);
     QFETCH(QString, error);
     QFETCH(bool, replaced);
-    if (skippedAsImpossible(setup)) {
-        return;
-    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -961,9 +956,6 @@ void tst_SafeWrite::writerTouchesNothingBeforeCommit()
     QFETCH(Setup, setup);
     QFETCH(bool, streams);
     QFETCH(bool, destroy);
-    if (skippedAsImpossible(setup)) {
-        return;
-    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -1025,9 +1017,6 @@ void tst_SafeWrite::piecesCommittedInOrder()
 {
     QFETCH(Setup, setup);
     QFETCH(bool, inPlace);
-    if (skippedAsImpossible(setup)) {
-        return;
-    }
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -1379,25 +1368,30 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary()
 void tst_SafeWrite::overwriteStoppedBySignal_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::addColumn<bool>("gathered");
+    QTest::addColumn<QString>("way");
+    const QString hardLink = QStringLiteral("copied into a hard-linked file");
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGPIPE }) {
         const QByteArray name = ::sigabbrev_np(signalNumber);
-        QTest::newRow("SIG" + name + ", copied into a hard-linked file") << signalNumber << false;
-        QTest::newRow("SIG" + name + ", gathered for an append-only folder") << signalNumber << true;
+        for (const QString &way : { hardLink, QStringLiteral("copied into place after a refused rename"),
+                 QStringLiteral("gathered for an append-only folder") }) {
+            QTest::newRow("SIG" + name + ", " + way.toLatin1()) << signalNumber << way;
+        }
     }
-    QTest::newRow("SIGKILL, copied into a hard-linked file") << int(SIGKILL) << false;
+    QTest::newRow("SIGKILL, copied into a hard-linked file") << int(SIGKILL) << hardLink;
 }
 
 void tst_SafeWrite::overwriteStoppedBySignal()
 {
     QFETCH(int, signalNumber);
-    QFETCH(bool, gathered);
+    QFETCH(QString, way);
     QTemporaryDir work;
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
     const QByteArray oldContents = numberedLines(20000);
     const QByteArray newContents = numberedLines(30003).mid(3);
     TestFiles::write(fileName, oldContents);
-    QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("b.txt"))).constData()), 0);
+    if (way.contains(QStringLiteral("hard-linked"))) {
+        QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("b.txt"))).constData()), 0);
+    }
     const QStringList before = TestFiles::entries(work.path());
 
     int ready[2];
@@ -1411,8 +1405,11 @@ void tst_SafeWrite::overwriteStoppedBySignal()
         Faults::pauseProceed = proceed[0];
         Faults::positionedWrites = 0;
         safeWriteSystemCalls.pwrite = Faults::pausingPwrite;
-        if (gathered) {
+        if (way.contains(QStringLiteral("append-only"))) {
             safeWriteSystemCalls.inodeFlags = Faults::appendOnlyFlags;
+        } else if (way.contains(QStringLiteral("rename"))) {
+            Faults::renameError = EBUSY; // as for a bind-mounted file
+            safeWriteSystemCalls.renameat = Faults::failingRename;
         }
         SafeFileWriter::removeTemporaryOnTerminatingSignals();
         ::_exit(safeWriteFile(native(fileName), newContents).ok() ? 0 : 5);

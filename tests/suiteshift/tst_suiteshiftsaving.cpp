@@ -47,6 +47,20 @@ QByteArray newSource(int functions)
 
 QString privateMountsRefused;
 
+// The two ways a file that takes a temporary file is saved: replaced by a rename, or copied
+// into place where it has a second hard link (NAME.link).
+void addSavingWays()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("replaced by rename") << false;
+    QTest::newRow("copied into a hard-linked file") << true;
+}
+
+bool hardLink(const QString &fileName)
+{
+    return ::link(native(fileName).constData(), native(fileName + QStringLiteral(".link")).constData()) == 0;
+}
+
 // Ends the tool, if it still runs, when the test returns early.
 class EndsTool
 {
@@ -293,9 +307,7 @@ void tst_SuiteshiftSaving::terminatingSignalLeavesNoTemporary()
  */
 void tst_SuiteshiftSaving::closedOutputLeavesNoTemporary_data()
 {
-    QTest::addColumn<bool>("hardLinked");
-    QTest::newRow("replaced by rename") << false;
-    QTest::newRow("copied into a hard-linked file") << true;
+    addSavingWays();
 }
 
 void tst_SuiteshiftSaving::closedOutputLeavesNoTemporary()
@@ -304,9 +316,7 @@ void tst_SuiteshiftSaving::closedOutputLeavesNoTemporary()
     QTemporaryDir work;
     TestFiles::write(work.filePath(QStringLiteral("a.cpp")), oldSource(3));
     if (hardLinked) {
-        QCOMPARE(::link(native(work.filePath(QStringLiteral("a.cpp"))).constData(),
-                     native(work.filePath(QStringLiteral("b.cpp"))).constData()),
-            0);
+        QVERIFY(hardLink(work.filePath(QStringLiteral("a.cpp"))));
     }
     const QStringList entries = TestFiles::entries(work.path());
 
@@ -375,9 +385,7 @@ void tst_SuiteshiftSaving::pipeReadToItsEnd()
 // left behind, also where they overwrite the same hard-linked files in place.
 void tst_SuiteshiftSaving::concurrentRunsBothSucceed_data()
 {
-    QTest::addColumn<bool>("hardLinked");
-    QTest::newRow("replaced by rename") << false;
-    QTest::newRow("copied into hard-linked files") << true;
+    addSavingWays();
 }
 
 void tst_SuiteshiftSaving::concurrentRunsBothSucceed()
@@ -389,9 +397,7 @@ void tst_SuiteshiftSaving::concurrentRunsBothSucceed()
         names << QStringLiteral("f%1.cpp").arg(i, 3, 10, QLatin1Char('0'));
         TestFiles::write(work.filePath(names.last()), oldSource(200));
         if (hardLinked) {
-            QCOMPARE(::link(native(work.filePath(names.last())).constData(),
-                         native(work.filePath(names.last() + QStringLiteral(".link"))).constData()),
-                0);
+            QVERIFY(hardLink(work.filePath(names.last())));
         }
     }
     const QStringList entries = TestFiles::entries(work.path());
@@ -438,9 +444,7 @@ ssize_t failingRead(int fd, void *buffer, size_t size)
  */
 void tst_SuiteshiftSaving::readErrorAfterChangeLeavesNoTemporary_data()
 {
-    QTest::addColumn<bool>("hardLinked");
-    QTest::newRow("replaced by rename") << false;
-    QTest::newRow("copied into a hard-linked file") << true;
+    addSavingWays();
 }
 
 void tst_SuiteshiftSaving::readErrorAfterChangeLeavesNoTemporary()
@@ -451,7 +455,7 @@ void tst_SuiteshiftSaving::readErrorAfterChangeLeavesNoTemporary()
     const QByteArray old = oldSource(30000);
     TestFiles::write(fileName, old);
     if (hardLinked) {
-        QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("b.cpp"))).constData()), 0);
+        QVERIFY(hardLink(fileName));
     }
     const QStringList entries = TestFiles::entries(work.path());
     const QByteArray path = native(fileName);
