@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,7 @@ private slots:
     void readErrorAfterChangeLeavesNoTemporary_data();
     void readErrorAfterChangeLeavesNoTemporary();
     void changePastTwoGigabytes();
+    void swappedForLinkIsNotWritten();
 };
 
 void tst_SuiteshiftSaving::initTestCase()
@@ -465,6 +467,7 @@ void tst_SuiteshiftSaving::readErrorAfterChangeLeavesNoTemporary()
     QVERIFY(child >= 0);
     if (child == 0) {
         ::close(STDERR_FILENO);
+        std::signal(SIGABRT, SIG_DFL);
         readsBeforeFailure = old.size() / 2;
         lineReaderRead = failingRead;
         migrateFile(path.constData(), false, rules);
@@ -565,6 +568,69 @@ void tst_SuiteshiftSaving::changePastTwoGigabytes()
 
     QCOMPARE(Large::firstWrong, qint64(-1));
     QCOMPARE(Large::written, Large::oldSize + 1);
+}
+
+namespace
+{
+// On the first read, the file's name is swapped for a symbolic link to another file.
+QByteArray swappedName;
+QByteArray swapLink;
+ssize_t swappingRead(int fd, void *buffer, size_t size)
+{
+    if (!swappedName.isEmpty()) {
+        const QByteArray temporary = swappedName + ".swap";
+        if (::symlink(swapLink.constData(), temporary.constData()) != 0
+            || ::rename(temporary.constData(), swappedName.constData()) != 0) {
+            ::_exit(7);
+        }
+        swappedName.clear();
+    }
+    return ::read(fd, buffer, size);
+}
+} // namespace
+
+/*
+ * A file swapped for a symbolic link to another file between the read and the write (as
+ * another user of a shared folder could do) is not written, and neither is the link's target:
+ * the run ends on the message. The file cycle runs in a child process, whose first read makes
+ * the swap.
+ */
+void tst_SuiteshiftSaving::swappedForLinkIsNotWritten()
+{
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.cpp"));
+    const QString other = work.filePath(QStringLiteral("other.cpp"));
+    TestFiles::write(fileName, oldSource(3));
+    TestFiles::write(other, oldSource(2));
+    const QByteArray path = native(fileName);
+    const QByteArray errors = native(work.filePath(QStringLiteral("errors")));
+    const RewriteRules rules;
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const int log = ::open(errors.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) {
+            ::_exit(6);
+        }
+        std::signal(SIGABRT, SIG_DFL); // not the test's crash report
+        swappedName = path;
+        swapLink = "other.cpp";
+        lineReaderRead = swappingRead;
+        migrateFile(path.constData(), false, rules);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), SIGABRT);
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("errors"))),
+        path + ": 3 changes made.\nUnable to write file '" + path
+            + "': The name became a symbolic link after the file was read; nothing was written\n");
+    QCOMPARE(TestFiles::read(other), oldSource(2));
+    QVERIFY(QFileInfo(fileName).isSymLink());
+    QCOMPARE(TestFiles::entries(work.path()),
+        (QStringList { QStringLiteral("a.cpp"), QStringLiteral("errors"), QStringLiteral("other.cpp") }));
 }
 
 QTEST_GUILESS_MAIN(tst_SuiteshiftSaving)
