@@ -490,11 +490,14 @@ namespace
  */
 namespace Large
 {
-const QByteArray plainLine = QByteArray("    value = expected; // unchanged") + QByteArray(29, ' ') + '\n'; // 64 bytes
-const QByteArray oldLine = QByteArray("    VERIFY(ok);") + QByteArray(48, ' ') + '\n';
-const QByteArray newLine = QByteArray("    QVERIFY(ok);") + QByteArray(48, ' ') + '\n';
-constexpr qint64 changeAt = (qint64(1) << 31) + 64 * 1000; // a line start past 2 GiB
-constexpr qint64 oldSize = changeAt + 64 * 20000;
+// Long lines, so that the rules see few of them.
+constexpr qint64 plainLength = 4096;
+const QByteArray plainLine
+    = QByteArray("    value = expected; // unchanged").leftJustified(plainLength - 1, ' ') + '\n';
+const QByteArray oldLine = "    VERIFY(ok);\n";
+const QByteArray newLine = "    QVERIFY(ok);\n";
+constexpr qint64 changeAt = (qint64(1) << 31) + plainLength * 100; // a line start past 2 GiB
+const qint64 oldSize = changeAt + oldLine.size() + plainLength * 300;
 
 // The byte of the old (or, with changed, the new) text at offset.
 void fill(char *to, qint64 offset, qint64 count, bool changed)
@@ -509,8 +512,8 @@ void fill(char *to, qint64 offset, qint64 count, bool changed)
             std::memcpy(to + i, line.constData() + (at - changeAt), size_t(n));
         } else {
             const qint64 base = at < changeAt ? 0 : lineEnd; // plain lines start here
-            const qint64 inLine = (at - base) % 64;
-            n = std::min(count - i, 64 - inLine);
+            const qint64 inLine = (at - base) % plainLength;
+            n = std::min(count - i, plainLength - inLine);
             if (at < changeAt) {
                 n = std::min(n, changeAt - at);
             }
@@ -537,7 +540,7 @@ ssize_t feedingRead(int fd, void *buffer, size_t size)
 ssize_t checkingWrite(int, const void *data, size_t size)
 {
     QByteArray expected(qsizetype(size), '\0');
-    const qint64 newSize = oldSize + 1;
+    const qint64 newSize = oldSize + newLine.size() - oldLine.size();
     const qint64 count = std::min<qint64>(qint64(size), std::max<qint64>(newSize - written, 0));
     fill(expected.data(), written, count, true);
     if (firstWrong < 0 && (count < qint64(size) || std::memcmp(expected.constData(), data, size_t(count)) != 0)) {
