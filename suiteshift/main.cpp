@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
         i = 2;
     }
 
-    // SIGPIPE keeps its default: a listing piped into a reader that has gone ends the run.
+    // A listing piped into a reader that has gone ends the run by SIGPIPE, as at its default;
+    // a temporary file being written goes first.
     const RewriteRules rules;
     for (; i < argc; ++i) {
         migrateFile(argv[i], printDiff, rules);
