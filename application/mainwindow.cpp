@@ -2,6 +2,7 @@
 
 #include "plaintext.h"
 #include "safewrite.h"
+#include "textarea.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -29,7 +30,7 @@
 
 MainWindow::MainWindow()
 {
-    textEdit = new QTextEdit;
+    textEdit = new TextArea;
     // Latin and other simple scripts are laid out without kerning and ligatures, which would
     // otherwise take most of the time that laying out a large file takes; scripts that need
     // shaping still get it. Only this attribute is set: the rest follows the window's font.

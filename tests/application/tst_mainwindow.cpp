@@ -1,10 +1,12 @@
+#include "application/modalanswers.h"
 #include "mainwindow.h"
 #include "testfiles.h"
-#include "application/modalanswers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,7 +71,6 @@ QStringList describe(const QList<QAction *> &actions)
     return texts;
 }
 
-
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -89,6 +90,8 @@ private slots:
     void cutAndCopyFollowSelection();
     void editCommandsUseTheClipboard();
     void typedAndPastedLineBreaksAreLineEnds();
+    void pasteOfNothing_data();
+    void pasteOfNothing();
     void aboutBoxes_data();
     void aboutBoxes();
 
@@ -418,6 +421,70 @@ void tst_MainWindow::typedAndPastedLineBreaksAreLineEnds()
     QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/doc.txt") }),
         QStringList({ QStringLiteral("save dialog") }));
     QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), QByteArray("a\nbc\nd\ne"));
+}
+
+// An empty clipboard and an empty selection: every way to paste leaves the text and the
+// document's state alone, and the window stays.
+void tst_MainWindow::pasteOfNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("emptyText");
+
+    for (const bool emptyText : { false, true }) {
+        const char *suffix = emptyText ? ", an empty text" : ", no data";
+        for (const char *way : { "Ctrl+V", "Shift+Insert", "Paste action", "middle click", "drop" }) {
+            QTest::newRow(qPrintable(QString::fromLatin1(way) + QString::fromLatin1(suffix)))
+                << QString::fromLatin1(way) << emptyText;
+        }
+    }
+}
+
+void tst_MainWindow::pasteOfNothing()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, emptyText);
+
+    TestFiles::write(path(QStringLiteral("doc.txt")), "some words\n");
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("open dialog") }));
+    QClipboard *clipboard = QApplication::clipboard();
+    for (const QClipboard::Mode mode : { QClipboard::Clipboard, QClipboard::Selection }) {
+        if (emptyText) {
+            clipboard->setText(QString(), mode);
+        } else {
+            clipboard->clear(mode);
+        }
+    }
+    editor()->setFocus();
+    editor()->moveCursor(QTextCursor::End);
+
+    if (way == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+    } else if (way == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(editor(), Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == QLatin1String("Paste action")) {
+        action(QStringLiteral("&Paste"))->trigger();
+    } else if (way == QLatin1String("middle click")) {
+        QTest::mouseClick(editor()->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    } else {
+        // Some platforms hand over no data at all for an empty clipboard; a drop reaches the
+        // widget with exactly what it is given.
+        const QMimeData *given = nullptr;
+        QMimeData empty;
+        if (emptyText) {
+            empty.setText(QString());
+            given = &empty;
+        }
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, given, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor()->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, given, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor()->viewport(), &drop);
+    }
+
+    QVERIFY(window->isVisible());
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("some words\n"));
+    QVERIFY(!editor()->document()->isModified());
+    QCOMPARE(shownTitle(), QStringLiteral("doc.txt - Application"));
 }
 
 void tst_MainWindow::aboutBoxes_data()
