@@ -15,13 +15,13 @@ bool holdsText(const QMimeData *source)
 
 bool TextArea::canInsertFromMimeData(const QMimeData *source) const
 {
-    return holdsText(source) && QTextEdit::canInsertFromMimeData(source);
+    return holdsText(source) && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
 // Qt 6.4 ends the program when the widget is handed no data: it is not passed on.
 void TextArea::insertFromMimeData(const QMimeData *source)
 {
     if (holdsText(source)) {
-        QTextEdit::insertFromMimeData(source);
+        QPlainTextEdit::insertFromMimeData(source);
     }
 }
