@@ -77,7 +77,8 @@ for build in "${builds[@]}"; do
                 { for (i = 1; i <= 7; ++i) if (NR == 1 || $i < best[i]) best[i] = $i }
                 END { printf "  %-34s %-6s %8.1f %9.1f %8.1f %8.1f %8.1f %8.1f %6.0f\n", label, who,
                       best[1], best[2], best[3], best[4], best[5], best[6], best[7]
-                      for (i = 1; i <= 7; ++i) printf "%s ", best[i] > "/dev/stderr" }' \
+                      for (i = 1; i <= 7; ++i) printf "%s ", best[i] > "/dev/stderr"
+                      printf "\n" > "/dev/stderr" }' \
                 "$work/$who.figures" 2>"$work/$who.best"
         done
         read -r -a e <"$work/editor.best"
