@@ -2,43 +2,34 @@
 
 #include "plaintext.h"
 #include "safewrite.h"
+#include "textarea.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QSettings>
 #include <QSize>
 #include <QStatusBar>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
-#include <QTextOption>
 #include <QToolBar>
 
 MainWindow::MainWindow()
 {
-    textEdit = new QTextEdit;
-    // Latin and other simple scripts are laid out without kerning and ligatures, which would
-    // otherwise take most of the time that laying out a large file takes; scripts that need
-    // shaping still get it. Only this attribute is set: the rest follows the window's font.
-    QFont editorFont;
-    editorFont.setStyleStrategy(QFont::PreferNoShaping);
-    textEdit->setFont(editorFont);
-    // The text is plain: a paste takes the clipboard's plain text, and a line break is always
-    // a paragraph, which a save writes as LF (see eventFilter).
-    textEdit->setAcceptRichText(false);
+    // The toolkit's plain-text widget: a paste takes the clipboard's plain text, and only the
+    // paragraphs on screen are laid out. A line break is always a paragraph, which a save
+    // writes as LF (see eventFilter).
+    textEdit = new TextArea;
     textEdit->installEventFilter(this);
     setCentralWidget(textEdit);
 
@@ -85,7 +76,6 @@ void MainWindow::newFile()
 {
     if (maybeSave()) {
         textEdit->clear();
-        setLayoutFor(QString());
         curEncoding = PlainText::Encoding();
         setCurrentFile(QString());
     }
@@ -159,17 +149,17 @@ void MainWindow::createActions()
     cutAct = new QAction(QIcon(QStringLiteral(":/images/cut.png")), tr("Cu&t"), this);
     cutAct->setShortcut(QKeySequence(tr("Ctrl+X")));
     cutAct->setStatusTip(tr("Cut the current selection's contents to the clipboard"));
-    connect(cutAct, &QAction::triggered, textEdit, &QTextEdit::cut);
+    connect(cutAct, &QAction::triggered, textEdit, &QPlainTextEdit::cut);
 
     copyAct = new QAction(QIcon(QStringLiteral(":/images/copy.png")), tr("&Copy"), this);
     copyAct->setShortcut(QKeySequence(tr("Ctrl+C")));
     copyAct->setStatusTip(tr("Copy the current selection's contents to the clipboard"));
-    connect(copyAct, &QAction::triggered, textEdit, &QTextEdit::copy);
+    connect(copyAct, &QAction::triggered, textEdit, &QPlainTextEdit::copy);
 
     pasteAct = new QAction(QIcon(QStringLiteral(":/images/paste.png")), tr("&Paste"), this);
     pasteAct->setShortcut(QKeySequence(tr("Ctrl+V")));
     pasteAct->setStatusTip(tr("Paste the clipboard's contents into the current selection"));
-    connect(pasteAct, &QAction::triggered, textEdit, &QTextEdit::paste);
+    connect(pasteAct, &QAction::triggered, textEdit, &QPlainTextEdit::paste);
 
     aboutAct = new QAction(tr("&About"), this);
     aboutAct->setStatusTip(tr("Show the application's About box"));
@@ -181,8 +171,8 @@ void MainWindow::createActions()
 
     cutAct->setEnabled(false);
     copyAct->setEnabled(false);
-    connect(textEdit, &QTextEdit::copyAvailable, cutAct, &QAction::setEnabled);
-    connect(textEdit, &QTextEdit::copyAvailable, copyAct, &QAction::setEnabled);
+    connect(textEdit, &QPlainTextEdit::copyAvailable, cutAct, &QAction::setEnabled);
+    connect(textEdit, &QPlainTextEdit::copyAvailable, copyAct, &QAction::setEnabled);
 }
 
 void MainWindow::createMenus()
@@ -278,7 +268,7 @@ void MainWindow::loadFile(const QString &fileName)
     if (!readFailed) {
         decoded = PlainText::decode(bytes);
         bytes = QByteArray(); // not kept while the document takes its own copy of the text
-        putText(decoded.text);
+        textEdit->setPlainText(decoded.text);
     }
     QApplication::restoreOverrideCursor();
 
@@ -327,41 +317,6 @@ void MainWindow::showWarning(const QString &text)
     QMessageBox box(QMessageBox::Warning, tr("Application"), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-// Puts a file's text into the editor and lays it out whole, under the wait cursor of the
-// load: otherwise the layout is done lazily, in steps of up to half a second while the user
-// types, or all at once, with no wait cursor, by the first command that needs a position far
-// down (Ctrl+End in a large file).
-void MainWindow::putText(const QString &text)
-{
-    // The layout settings change after the old text has gone, so that it is not laid out again.
-    textEdit->setPlainText(text);
-    setLayoutFor(text);
-    QTextDocument *document = textEdit->document();
-    document->documentLayout()->blockBoundingRect(document->lastBlock());
-}
-
-// How the text is laid out, chosen for the text that is put in.
-//
-// Each edit makes the layout walk every later paragraph, and with no direction set it also
-// scans each one for its first strong character. A loaded text without right-to-left
-// characters is given the left-to-right direction outright, which saves that scan (and
-// paragraphs typed into it later are left to right too); an empty text or one with such
-// characters keeps each paragraph's own.
-//
-// Wrapping at the window's width makes every change of that width lay the whole text out
-// again, which for a large text takes seconds; a large text is therefore not wrapped.
-void MainWindow::setLayoutFor(const QString &text)
-{
-    constexpr qsizetype largeText = 1 << 18;
-    textEdit->setLineWrapMode(text.size() > largeText ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
-
-    QTextDocument *document = textEdit->document();
-    QTextOption option = document->defaultTextOption();
-    const bool leftToRight = !text.isEmpty() && !PlainText::hasRightToLeft(text);
-    option.setTextDirection(leftToRight ? Qt::LeftToRight : Qt::LayoutDirectionAuto);
-    document->setDefaultTextOption(option);
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)

@@ -9,7 +9,7 @@
 class QAction;
 class QCloseEvent;
 class QMenu;
-class QTextEdit;
+class QPlainTextEdit;
 class QToolBar;
 
 class MainWindow : public QMainWindow
@@ -44,10 +44,8 @@ private:
     void setCurrentFile(const QString &fileName);
     QString strippedName(const QString &fullFileName);
     void showWarning(const QString &text);
-    void putText(const QString &text);
-    void setLayoutFor(const QString &text);
 
-    QTextEdit *textEdit;
+    QPlainTextEdit *textEdit;
     QString curFile;
     // The encoding that the current file was read in, for writing it back.
     PlainText::Encoding curEncoding;

@@ -162,47 +162,8 @@ QByteArray encode(const QString &text, const Encoding &encoding)
 
 QString documentText(const QTextDocument &document)
 {
-    QString text = document.toRawText();
-    QChar *data = text.data();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        // The block separator, and the marks around a frame (a pasted table, say).
-        if (c == QChar::ParagraphSeparator || c == 0xfdd0 || c == 0xfdd1) {
-            data[i] = QLatin1Char('\n');
-        }
-    }
-    return text;
-}
-
-bool hasRightToLeft(const QString &text)
-{
-    const QChar *data = text.constData();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        // Below U+0590 only LTR, neutral and weak characters; the marks and embedding
-        // controls of the General Punctuation block are looked up as everything else.
-        if (c < 0x0590) {
-            continue;
-        }
-        char32_t ucs4 = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1].unicode())) {
-            ucs4 = QChar::surrogateToUcs4(c, data[i + 1].unicode());
-            ++i;
-        }
-        switch (QChar::direction(ucs4)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    // A plain document holds no frames, so the paragraph separator is its only mark of its own.
+    return document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 } // namespace PlainText

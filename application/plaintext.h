@@ -49,14 +49,9 @@ Decoded decode(const QByteArray &bytes);
 
 QByteArray encode(const QString &text, const Encoding &encoding);
 
-// The document's text with its own paragraph and frame separators as LF, and nothing else
-// changed (unlike QTextDocument::toPlainText, which also turns NBSP into a space and U+2028
-// into LF).
+// The document's text with its paragraph separators as LF, and nothing else changed (unlike
+// QTextDocument::toPlainText, which also turns NBSP into a space and U+2028 into LF).
 QString documentText(const QTextDocument &document);
-
-// Whether the text holds a character of right-to-left direction, or an embedding, override
-// or isolate of that direction.
-bool hasRightToLeft(const QString &text);
 
 } // namespace PlainText
 

@@ -1,66 +1,104 @@
-// Opens and saves generated text files through the editor's real window and prints the times
-// beside the floor of the same work: reading and writing the bytes with QFile, and the editor
-// widget's own setPlainText and its document's toRawText.
+// The editor's real window, or a bare QPlainTextEdit given the same bytes, opening a file,
+// taking keys and saving it; one run a process, so that the peak memory is the run's own.
 //
-// Usage: editorbench DIRECTORY MEGABYTES... (run it with QT_QPA_PLATFORM=offscreen)
-#include "mainwindow.h"
+// Usage: editorbench generate KIND MEGABYTES FILE   (KIND: lines, longline, tenlines, mixed)
+//        editorbench editor|bare FILE              (run it with QT_QPA_PLATFORM=offscreen)
+// A run prints, in milliseconds: open, a key at the start, the slowest of ten keys in the
+// middle, Ctrl+End, a key after it, save; then the peak resident size after the open in MiB.
 #include "deterministicrandom.h"
+#include "mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
 {
 
-// Prose-like lines of up to about 100 bytes, with a non-ASCII word now and then; whole lines
-// only, so the file is a little over the size asked for.
-QByteArray generateText(qint64 bytes)
+// Words of one kind, each followed by a space when put together.
+QList<QByteArray> wordsOf(const char *const *words, size_t count)
+{
+    QList<QByteArray> list;
+    for (size_t i = 0; i < count; ++i) {
+        list << QByteArray(words[i]);
+    }
+    return list;
+}
+
+const QList<QByteArray> &latinWords()
 {
     static const char *const words[] = { "the", "editor", "keeps", "one", "document", "at", "a", "time", "and", "saves",
-        "it", "whole", "with", "every", "line", "ending", "in", "a", "feed", "while", "na\xc3\xafve",
-        "gr\xc3\xbc\xc3\x9f\x65", "\xe2\x82\xac", "window", "status", "message" };
+        "it", "whole", "with", "every", "line", "ending", "in", "feed", "while", "window", "status", "message" };
+    static const QList<QByteArray> list = wordsOf(words, sizeof(words) / sizeof(words[0]));
+    return list;
+}
+
+// Latin with diacritics, Cyrillic, CJK, Hangul, Arabic and emoji (a flag and a joined sequence
+// among them), mixed within each line.
+const QList<QByteArray> &mixedWords()
+{
+    static const char *const words[] = { "Gr\xc3\xbc\xc3\x9f\x65", "caf\xc3\xa9", "na\xc3\xafve",
+        "\xc3\x85ngstr\xc3\xb6m", "\xc5\x82\xc3\xb3\xc5\xbc\xc4\xb9\xc5\xbe",
+        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "\xd0\xbc\xd0\xb8\xd1\x80",
+        "\xe6\xbc\xa2\xe5\xad\x97\xe4\xbb\xae\xe5\x90\x8d", "\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe6\x9c\xac",
+        "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4", "\xeb\xac\xb8\xec\x9e\xa5", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
+        "\xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85", "\xf0\x9f\x98\x80", "\xf0\x9f\x8e\x89",
+        "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb", "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa", "text", "line" };
+    static const QList<QByteArray> list = wordsOf(words, sizeof(words) / sizeof(words[0]));
+    return list;
+}
+
+// Lines of words until each is at least lineBytes long; ASCII lines are cut to exactly that.
+QByteArray generate(const QString &kind, qint64 bytes)
+{
     DeterministicRandom random;
+    const bool mixed = kind == QLatin1String("mixed");
+    const QList<QByteArray> &words = mixed ? mixedWords() : latinWords();
+    qint64 lineBytes = 74; // and a line feed: 75 bytes
+    if (kind == QLatin1String("longline")) {
+        lineBytes = bytes - 1;
+    } else if (kind == QLatin1String("tenlines")) {
+        lineBytes = bytes / 10 - 1;
+    } else if (mixed) {
+        lineBytes = 90;
+    } else if (kind != QLatin1String("lines")) {
+        std::fprintf(stderr, "unknown kind %s\n", qPrintable(kind));
+        std::exit(2);
+    }
     QByteArray text;
-    text.reserve(int(bytes + 128));
+    text.reserve(bytes + 256);
     while (text.size() < bytes) {
-        const unsigned length = random.next(100);
-        const int lineStart = text.size();
-        while (unsigned(text.size() - lineStart) < length) {
+        const qsizetype lineStart = text.size();
+        while (text.size() - lineStart < lineBytes) {
             if (text.size() > lineStart) {
                 text += ' ';
             }
-            text += words[random.next(sizeof(words) / sizeof(words[0]))];
+            text += words.at(int(random.next(unsigned(words.size()))));
+        }
+        if (!mixed) {
+            text.truncate(lineStart + lineBytes);
         }
         text += '\n';
     }
     return text;
-}
-
-bool writeFile(const QString &fileName, const QByteArray &bytes, bool sync)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        return false;
-    }
-    return !sync || ::fsync(file.handle()) == 0;
 }
 
 QAction *findAction(const QWidget &window, const char *text)
@@ -74,17 +112,9 @@ QAction *findAction(const QWidget &window, const char *text)
     std::exit(1);
 }
 
-QTextEdit *editorOf(const MainWindow &window)
+// Open, answered in the file dialog with fileName; the time runs from the dialog's answer.
+void openThroughWindow(MainWindow &window, const QString &fileName, QElapsedTimer &clock)
 {
-    return qobject_cast<QTextEdit *>(window.centralWidget());
-}
-
-// Open, answered in the file dialog with fileName, or cancelled when fileName is empty; the
-// time runs from the dialog's answer to the command's return, so the time spent choosing is
-// left out. A cancelled Open measures what the dialog itself takes to go away.
-qint64 openThroughWindow(MainWindow &window, const QString &fileName)
-{
-    QElapsedTimer clock;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -92,182 +122,138 @@ qint64 openThroughWindow(MainWindow &window, const QString &fileName)
             return;
         }
         poll.stop();
-        if (fileName.isEmpty()) {
-            clock.start();
-            dialog->reject();
-            return;
-        }
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
         clock.start();
         static_cast<QDialog *>(dialog)->accept();
     });
     poll.start(5);
     findAction(window, "&Open...")->trigger();
-    return clock.nsecsElapsed();
 }
 
-// One key pressed and released in the editor, and the event loop's turn that follows, with
-// the repaint it brings; what a user waits for before the key shows.
-void pressKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+// One key pressed and released, and the event loop's turn that follows with its repaint.
+qint64 pressKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
 {
+    QElapsedTimer clock;
+    clock.start();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
     QCoreApplication::processEvents();
-}
-
-template<typename Function> qint64 timed(Function function)
-{
-    QElapsedTimer clock;
-    clock.start();
-    function();
     return clock.nsecsElapsed();
 }
 
-std::unique_ptr<MainWindow> shownWindow()
+qint64 typeX(QWidget *target)
 {
-    auto window = std::make_unique<MainWindow>();
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
+    return pressKey(target, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
 }
 
-struct Figures
+double peakMiB()
 {
-    qint64 readFloor = 0;
-    qint64 streamRead = 0;
-    qint64 dialog = 0;
-    qint64 setPlainText = 0;
-    qint64 open = 0;
-    qint64 writeFloor = 0;
-    qint64 writeSyncFloor = 0;
-    qint64 toRawText = 0;
-    qint64 save = 0;
-    qint64 keyAtStart = 0;
-    qint64 toEnd = 0;
-    qint64 keyAtEnd = 0;
-    qint64 endAndKey = 0;
-    qint64 resizedEndAndKey = 0;
-
-    void keepBest(const Figures &other)
-    {
-        const auto best = [](qint64 &mine, qint64 theirs) { mine = mine == 0 ? theirs : std::min(mine, theirs); };
-        best(readFloor, other.readFloor);
-        best(streamRead, other.streamRead);
-        best(dialog, other.dialog);
-        best(setPlainText, other.setPlainText);
-        best(open, other.open);
-        best(writeFloor, other.writeFloor);
-        best(writeSyncFloor, other.writeSyncFloor);
-        best(toRawText, other.toRawText);
-        best(save, other.save);
-        best(keyAtStart, other.keyAtStart);
-        best(toEnd, other.toEnd);
-        best(keyAtEnd, other.keyAtEnd);
-        best(endAndKey, other.endAndKey);
-        best(resizedEndAndKey, other.resizedEndAndKey);
-    }
-};
-
-Figures measure(const QString &fileName, const QString &floorName)
-{
-    Figures figures;
-    QByteArray bytes;
-    figures.readFloor = timed([&] {
-        QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
-        }
-    });
-    figures.streamRead = timed([&] {
-        QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&file);
-            (void)in.readAll().size();
-        }
-    });
-    figures.writeFloor = timed([&] { writeFile(floorName, bytes, false); });
-    QFile::remove(floorName);
-    figures.writeSyncFloor = timed([&] { writeFile(floorName, bytes, true); });
-    QFile::remove(floorName);
-
-    {
-        // The widget's own work, on a window of its own in the same state.
-        const QString text = QString::fromUtf8(bytes);
-        auto reference = shownWindow();
-        figures.setPlainText = timed([&] { editorOf(*reference)->setPlainText(text); });
-    }
-
-    auto window = shownWindow();
-    figures.dialog = openThroughWindow(*window, QString());
-    figures.open = openThroughWindow(*window, fileName);
-    if (editorOf(*window)->document()->characterCount() < 2 && !bytes.isEmpty()) {
-        std::fprintf(stderr, "the file was not loaded\n");
-        std::exit(1);
-    }
-    QCoreApplication::processEvents();
-    qsizetype characters = 0;
-    figures.toRawText = timed([&] { characters = editorOf(*window)->document()->toRawText().size(); });
-    if (characters == 0 && !bytes.isEmpty()) {
-        std::fprintf(stderr, "the editor holds no text\n");
-        std::exit(1);
-    }
-    figures.save = timed([&] { findAction(*window, "&Save")->trigger(); });
-
-    QFile saved(fileName);
-    if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != bytes) {
-        std::fprintf(stderr, "the saved file differs from the loaded one\n");
-        std::exit(1);
-    }
-    saved.close();
-    window.reset();
-
-    // Typing right after the open, each on a window of its own: at the start, and at the end
-    // after Ctrl+End.
-    {
-        auto typing = shownWindow();
-        openThroughWindow(*typing, fileName);
-        QTextEdit *editor = editorOf(*typing);
-        editor->setFocus();
-        figures.keyAtStart = timed([&] { pressKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
-    }
-    {
-        auto typing = shownWindow();
-        openThroughWindow(*typing, fileName);
-        QTextEdit *editor = editorOf(*typing);
-        editor->setFocus();
-        figures.toEnd = timed([&] { pressKey(editor, Qt::Key_End, Qt::ControlModifier); });
-        figures.keyAtEnd = timed([&] { pressKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
-        figures.endAndKey = figures.toEnd + figures.keyAtEnd;
-        if (!editor->document()->lastBlock().text().endsWith(QLatin1Char('x'))
-            && !editor->document()->lastBlock().previous().text().endsWith(QLatin1Char('x'))) {
-            std::fprintf(stderr, "the key did not reach the end\n");
-            std::exit(1);
-        }
-        // Nothing is to be saved: the changes are dropped with the window.
-        editor->document()->setModified(false);
-    }
-    {
-        // The same after the window has been made wider, as a user does to see more.
-        auto typing = shownWindow();
-        openThroughWindow(*typing, fileName);
-        typing->resize(typing->width() + 300, typing->height());
-        QCoreApplication::processEvents();
-        QTextEdit *editor = editorOf(*typing);
-        editor->setFocus();
-        figures.resizedEndAndKey = timed([&] {
-            pressKey(editor, Qt::Key_End, Qt::ControlModifier);
-            pressKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        });
-        editor->document()->setModified(false);
-    }
-    return figures;
+    struct rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 double milliseconds(qint64 nanoseconds)
 {
     return double(nanoseconds) / 1e6;
+}
+
+struct Figures
+{
+    qint64 open = 0;
+    double peak = 0;
+    qint64 keyAtStart = 0;
+    qint64 middle = 0;
+    qint64 toEnd = 0;
+    qint64 keyAtEnd = 0;
+    qint64 save = 0;
+};
+
+// The keys, on either kind of text widget (an older editor had the other one).
+template<typename Edit> void typeInto(Edit *edit, Figures &figures)
+{
+    edit->setFocus();
+    figures.keyAtStart = typeX(edit);
+
+    QTextCursor cursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.setPosition((cursor.block().position() + cursor.position()) / 2);
+    edit->setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    for (int key = 0; key < 10; ++key) {
+        figures.middle = std::max(figures.middle, typeX(edit));
+    }
+
+    figures.toEnd = pressKey(edit, Qt::Key_End, Qt::ControlModifier);
+    figures.keyAtEnd = typeX(edit);
+    if (!edit->document()->lastBlock().text().endsWith(QLatin1Char('x'))) {
+        std::fprintf(stderr, "the key did not reach the end\n");
+        std::exit(1);
+    }
+}
+
+Figures runEditor(const QString &fileName)
+{
+    Figures figures;
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    openThroughWindow(window, fileName, clock);
+    QCoreApplication::processEvents();
+    figures.open = clock.nsecsElapsed();
+    figures.peak = peakMiB();
+
+    QWidget *central = window.centralWidget();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(central)) {
+        typeInto(plain, figures);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(central)) {
+        typeInto(rich, figures);
+    }
+    clock.start();
+    findAction(window, "&Save")->trigger();
+    figures.save = clock.nsecsElapsed();
+    return figures;
+}
+
+// What a program around the toolkit's widget alone does with the same bytes: read them,
+// decode them as UTF-8, show them; write the text back and sync it.
+Figures runBare(const QString &fileName)
+{
+    Figures figures;
+    QPlainTextEdit edit;
+    edit.resize(400, 400);
+    edit.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(fileName));
+            std::exit(1);
+        }
+        QString text = QString::fromUtf8(file.readAll());
+        edit.setPlainText(text);
+    }
+    QCoreApplication::processEvents();
+    figures.open = clock.nsecsElapsed();
+    figures.peak = peakMiB();
+
+    typeInto(&edit, figures);
+    clock.start();
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(edit.toPlainText().toUtf8()) < 0 || !file.flush()
+            || ::fsync(file.handle()) != 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
+            std::exit(1);
+        }
+    }
+    figures.save = clock.nsecsElapsed();
+    return figures;
 }
 
 } // namespace
@@ -277,42 +263,24 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 3) {
-        std::fprintf(stderr, "Usage: editorbench DIRECTORY MEGABYTES...\n");
-        return 2;
-    }
-    const QDir directory(arguments.at(1));
-    // The file dialog keeps its history in the user's settings; keep it beside the files.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
-
-    std::printf("%6s %8s %8s %8s %9s %9s %8s | %8s %8s %8s %8s %8s | %9s %9s %9s %9s %9s\n", "MiB", "read", "stream",
-        "dialog", "setPlain", "open", "extra", "write", "w+fsync", "toRaw", "save", "extra", "key@start", "Ctrl+End",
-        "key@end", "end+key", "wider+e+k");
-    for (int index = 2; index < arguments.size(); ++index) {
-        const int megabytes = arguments.at(index).toInt();
-        const QString fileName = directory.filePath(QStringLiteral("doc-%1.txt").arg(megabytes));
-        if (!writeFile(fileName, generateText(qint64(megabytes) * 1024 * 1024), false)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
+    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("generate")) {
+        QFile file(arguments.at(4));
+        const QByteArray bytes = generate(arguments.at(2), qint64(arguments.at(3).toDouble() * 1e6));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments.at(4)));
             return 1;
         }
-        const int rounds = 3;
-        Figures best;
-        for (int round = 0; round < rounds; ++round) {
-            best.keepBest(measure(fileName, directory.filePath(QStringLiteral("floor.txt"))));
-        }
-        std::printf(
-            "%6d %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f | %9.1f %9.1f %9.1f %9.1f %9.1f\n",
-            megabytes,
-            milliseconds(best.readFloor), milliseconds(best.streamRead), milliseconds(best.dialog),
-            milliseconds(best.setPlainText), milliseconds(best.open),
-            milliseconds(best.open - best.dialog - best.setPlainText - best.readFloor), milliseconds(best.writeFloor),
-            milliseconds(best.writeSyncFloor), milliseconds(best.toRawText), milliseconds(best.save),
-            milliseconds(best.save - best.toRawText - best.writeSyncFloor), milliseconds(best.keyAtStart),
-            milliseconds(best.toEnd), milliseconds(best.keyAtEnd), milliseconds(best.endAndKey),
-            milliseconds(best.resizedEndAndKey));
-        std::fflush(stdout);
-        QFile::remove(fileName);
+        return 0;
     }
+    if (arguments.size() != 3
+        || (arguments.at(1) != QLatin1String("editor") && arguments.at(1) != QLatin1String("bare"))) {
+        std::fprintf(stderr, "Usage: editorbench generate KIND MEGABYTES FILE | editorbench editor|bare FILE\n");
+        return 2;
+    }
+    const Figures figures
+        = arguments.at(1) == QLatin1String("editor") ? runEditor(arguments.at(2)) : runBare(arguments.at(2));
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.0f\n", milliseconds(figures.open), milliseconds(figures.keyAtStart),
+        milliseconds(figures.middle), milliseconds(figures.toEnd), milliseconds(figures.keyAtEnd),
+        milliseconds(figures.save), figures.peak);
     return 0;
 }

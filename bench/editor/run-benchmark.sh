@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Measures the editor through its real window on the offscreen platform: opening, typing and
-# saving generated text files of 1, 10 and 50 MiB beside the floor of the same work (QFile
-# reading and writing the bytes, the editor widget's own setPlainText and its document's
-# toRawText), and the start-up time to the first painted window beside a bare QMainWindow
-# program built the same way. Without a build directory, the Qt 6 and the Qt 5 build in turn.
-# Prints figures; judges nothing.
+# Measures the editor through its real window on the offscreen platform beside a bare
+# QPlainTextEdit given the same bytes, in the same run, each run a process of its own: opening,
+# a key at the start, typing in the middle, Ctrl+End and a key there, saving, and the peak
+# resident size after the open; on 50 MB of ordinary lines, a 5 MB single line, 20 MB in ten
+# lines and 5 MB of mixed scripts. Then the start-up time to the first painted window beside a
+# bare QMainWindow program built the same way. Without a build directory, the Qt 6 and the Qt 5
+# build in turn. Prints figures; judges nothing.
 #
-# Usage: bench/editor/run-benchmark.sh [BUILD-DIRECTORY|-] [MEGABYTES...]
+# Usage: bench/editor/run-benchmark.sh [BUILD-DIRECTORY|-] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 builds=()
@@ -15,8 +16,7 @@ if [ $# -gt 0 ]; then
     shift
 fi
 [ ${#builds[@]} -gt 0 ] || builds=(build/qt6 build/qt5)
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1 10 50)
+rounds=${1:-3}
 for build in "${builds[@]}"; do
     if [ ! -d "$build" ]; then
         case "$build" in
@@ -51,17 +51,44 @@ summary() {
 for build in "${builds[@]}"; do
     echo "== $build ($(grep -m1 -o 'Qt[56]Core_DIR:PATH=[^ ]*' "$build/CMakeCache.txt" | sed 's|.*/cmake/||'))"
     rm -rf "$work/files"
-    echo "Open and save through the window (milliseconds, best of 3)"
-    echo "  read: QFile::readAll   stream: QTextStream::readAll in text mode   setPlain: QTextEdit::setPlainText"
-    echo "  dialog: a cancelled Open, from the dialog's answer to the command's return"
-    echo "  open: the Open command from the dialog's answer, the whole layout included   extra: open - dialog - setPlain - read"
-    echo "  key@start: a key typed at the start of a just-opened file   Ctrl+End, key@end: Ctrl+End, then a key there"
-    echo "    (each the key events and the event loop's turn after them, repaint included; end+key: their sum)"
-    echo "  wider+e+k: Ctrl+End and a key, in a just-opened file whose window was then made 300 pixels wider"
-    echo "  write / w+fsync: QFile writing the bytes, without and with fsync   toRaw: QTextDocument::toRawText"
-    echo "  save: the Save command   extra: save - toRaw - w+fsync"
     mkdir "$work/files"
-    "$build/bench/editor/editorbench" "$work/files" "${sizes[@]}" 2> >(grep -v propagateSizeHints >&2)
+    bench="$build/bench/editor/editorbench"
+    echo "Editor and bare QPlainTextEdit on the same bytes (milliseconds, best of $rounds runs each, taking turns)"
+    echo "  open: from the file dialog's answer (bare: from reading the file) to the first paint after it"
+    echo "  key@start: a key typed at the start of the just-opened file   middle: the slowest of ten keys in the"
+    echo "  middle   Ctrl+End, key@end: Ctrl+End, then a key there (each the key events and the event loop's turn"
+    echo "  after them, repaint included)   save: the Save command (bare: toPlainText, write, fsync)"
+    echo "  peak: the peak resident size after the open, MiB   ratios: editor / bare"
+    printf '  %-34s %-6s %8s %9s %8s %8s %8s %8s %6s\n' file who open key@start middle Ctrl+End key@end save peak
+    for fixture in "lines 50 50 MB, 666,667 lines of 75 bytes" "longline 5 5 MB on one line" \
+        "tenlines 20 20 MB in 10 lines" "mixed 5 5 MB of mixed scripts"; do
+        read -r kind megabytes label <<<"$fixture"
+        "$bench" generate "$kind" "$megabytes" "$work/files/fixture.txt"
+        : >"$work/editor.figures"
+        : >"$work/bare.figures"
+        for _ in $(seq "$rounds"); do
+            for who in editor bare; do
+                cp "$work/files/fixture.txt" "$work/files/run.txt"
+                "$bench" "$who" "$work/files/run.txt" 2> >(grep -v propagateSizeHints >&2) >>"$work/$who.figures"
+            done
+        done
+        for who in editor bare; do
+            awk -v label="$label" -v who="$who" '
+                { for (i = 1; i <= 7; ++i) if (NR == 1 || $i < best[i]) best[i] = $i }
+                END { printf "  %-34s %-6s %8.1f %9.1f %8.1f %8.1f %8.1f %8.1f %6.0f\n", label, who,
+                      best[1], best[2], best[3], best[4], best[5], best[6], best[7]
+                      for (i = 1; i <= 7; ++i) printf "%s ", best[i] > "/dev/stderr"
+                      printf "\n" > "/dev/stderr" }' \
+                "$work/$who.figures" 2>"$work/$who.best"
+        done
+        read -r -a e <"$work/editor.best"
+        read -r -a b <"$work/bare.best"
+        awk -v e="${e[*]}" -v b="${b[*]}" 'BEGIN { n = split(e, x); split(b, y)
+            printf "  %-34s %-6s", "", "ratio"
+            w[1] = 8; w[2] = 9; w[3] = 8; w[4] = 8; w[5] = 8; w[6] = 8; w[7] = 6
+            for (i = 1; i <= n; ++i) printf " %*s", w[i], (y[i] > 0 ? sprintf("%.2f", x[i] / y[i]) : "-")
+            printf "\n" }'
+    done
     echo
 
     # The two programs take turns, so that a change in the machine's load falls on both alike.

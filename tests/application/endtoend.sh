@@ -1,6 +1,7 @@
 #!/bin/sh
 # Drives the editor's real window on a virtual X display with xdotool: the first start is
-# untitled at the default geometry, typing marks the title, Ctrl+S saves through the file
+# untitled at the default geometry, pasting from an empty clipboard and selection takes
+# nothing, typing marks the title, Ctrl+S saves through the file
 # dialog, closing with changes asks first, and the next start opens where the last one closed,
 # untitled whatever the arguments.
 # Every wait polls with a time limit, so the check is quick where the machine is and still
@@ -106,9 +107,26 @@ waitfor 30 findwindow '^untitled\.txt - Application$' || fail "no untitled windo
 window=$found
 waitfor 10 geometryis 200 200 400 400 || fail "first start not at 200,200 400x400: $(tr '\n' ' ' <"$work/geometry")"
 
+# A fresh display has nothing on the clipboard and no primary selection: every way to paste
+# takes nothing, before and after typing, and marks nothing.
 focus "$window"
+pastenothing() {
+    xdotool key ctrl+v
+    xdotool key shift+Insert
+    xdotool mousemove --window "$window" 200 200 click 2
+    xdotool key alt+e
+    sleep 0.3 # the Edit menu opens; P is its Paste
+    xdotool key p
+    xdotool key ctrl+v
+    sleep 0.3
+    ended && fail "a paste of nothing ended the editor ($1)"
+    return 0
+}
+pastenothing "untitled, empty"
+titleis 'untitled.txt - Application' || fail "a paste of nothing marked the title: $(xdotool getwindowname "$window")"
 xdotool type --delay 20 'hello'
 waitfor 10 titleis 'untitled.txt* - Application' || fail "typing did not mark the title: $(xdotool getwindowname "$window")"
+pastenothing "after typing"
 
 if [ -n "${ENDTOEND_SCREENSHOT:-}" ] && command -v import >/dev/null 2>&1; then
     import -window root "$ENDTOEND_SCREENSHOT"

@@ -1,16 +1,21 @@
+#include "application/modalanswers.h"
 #include "mainwindow.h"
 #include "testfiles.h"
-#include "application/modalanswers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -18,13 +23,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -69,7 +74,6 @@ QStringList describe(const QList<QAction *> &actions)
     return texts;
 }
 
-
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -88,7 +92,10 @@ private slots:
     void startsUntitledAndReady();
     void cutAndCopyFollowSelection();
     void editCommandsUseTheClipboard();
+    void typedAndPastedLineBreaksAreLineEnds_data();
     void typedAndPastedLineBreaksAreLineEnds();
+    void pasteOfNothing_data();
+    void pasteOfNothing();
     void aboutBoxes_data();
     void aboutBoxes();
 
@@ -108,8 +115,10 @@ private slots:
     void loadAndSave_data();
     void loadAndSave();
     void encodingFollowsTheDocument();
-    void textDirection_data();
-    void textDirection();
+    void layout_data();
+    void layout();
+    void complexTextIsShaped_data();
+    void complexTextIsShaped();
     void shorterSaveLeavesNoTrace();
     void saveKeepsLinkAndPermissions();
     void titleShowsLastComponent_data();
@@ -126,7 +135,7 @@ private:
     void prepare(const QString &setup);
     QStringList run(const QString &command, const QStringList &answers);
     QAction *action(const QString &text) const;
-    QTextEdit *editor() const;
+    QPlainTextEdit *editor() const;
     QString shownTitle() const;
     QString path(const QString &name) const;
     QString resolved(QString text) const;
@@ -194,9 +203,9 @@ QAction *tst_MainWindow::action(const QString &text) const
     return found;
 }
 
-QTextEdit *tst_MainWindow::editor() const
+QPlainTextEdit *tst_MainWindow::editor() const
 {
-    return qobject_cast<QTextEdit *>(window->centralWidget());
+    return qobject_cast<QPlainTextEdit *>(window->centralWidget());
 }
 
 // The title as the window system shows it, with the modification mark in place of "[*]".
@@ -404,10 +413,23 @@ void tst_MainWindow::editCommandsUseTheClipboard()
 
 // Whatever way a line break comes in, typed with Shift or pasted from a rich text, it is saved
 // as LF, and a pasted table or picture brings no characters of its own.
+void tst_MainWindow::typedAndPastedLineBreaksAreLineEnds_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter)
+                                        << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
+}
+
 void tst_MainWindow::typedAndPastedLineBreaksAreLineEnds()
 {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
     QTest::keyClicks(editor(), QStringLiteral("a"));
-    QTest::keyClick(editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(editor(), Qt::Key(key), modifiers);
     QTest::keyClicks(editor(), QStringLiteral("b"));
     auto *mime = new QMimeData;
     mime->setHtml(QStringLiteral("<p>c<br>d</p><table><tr><td>e</td></tr></table><img src=\"x.png\">"));
@@ -418,6 +440,70 @@ void tst_MainWindow::typedAndPastedLineBreaksAreLineEnds()
     QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/doc.txt") }),
         QStringList({ QStringLiteral("save dialog") }));
     QCOMPARE(TestFiles::read(path(QStringLiteral("doc.txt"))), QByteArray("a\nbc\nd\ne"));
+}
+
+// An empty clipboard and an empty selection: every way to paste leaves the text and the
+// document's state alone, and the window stays.
+void tst_MainWindow::pasteOfNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("emptyText");
+
+    for (const bool emptyText : { false, true }) {
+        const char *suffix = emptyText ? ", an empty text" : ", no data";
+        for (const char *way : { "Ctrl+V", "Shift+Insert", "Paste action", "middle click", "drop" }) {
+            QTest::newRow(qPrintable(QString::fromLatin1(way) + QString::fromLatin1(suffix)))
+                << QString::fromLatin1(way) << emptyText;
+        }
+    }
+}
+
+void tst_MainWindow::pasteOfNothing()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, emptyText);
+
+    TestFiles::write(path(QStringLiteral("doc.txt")), "some words\n");
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/doc.txt") }),
+        QStringList({ QStringLiteral("open dialog") }));
+    QClipboard *clipboard = QApplication::clipboard();
+    for (const QClipboard::Mode mode : { QClipboard::Clipboard, QClipboard::Selection }) {
+        if (emptyText) {
+            clipboard->setText(QString(), mode);
+        } else {
+            clipboard->clear(mode);
+        }
+    }
+    editor()->setFocus();
+    editor()->moveCursor(QTextCursor::End);
+
+    if (way == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+    } else if (way == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(editor(), Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == QLatin1String("Paste action")) {
+        action(QStringLiteral("&Paste"))->trigger();
+    } else if (way == QLatin1String("middle click")) {
+        QTest::mouseClick(editor()->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    } else {
+        // Some platforms hand over no data at all for an empty clipboard; a drop reaches the
+        // widget with exactly what it is given.
+        const QMimeData *given = nullptr;
+        QMimeData empty;
+        if (emptyText) {
+            empty.setText(QString());
+            given = &empty;
+        }
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, given, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor()->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, given, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor()->viewport(), &drop);
+    }
+
+    QVERIFY(window->isVisible());
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("some words\n"));
+    QVERIFY(!editor()->document()->isModified());
+    QCOMPARE(shownTitle(), QStringLiteral("doc.txt - Application"));
 }
 
 void tst_MainWindow::aboutBoxes_data()
@@ -887,6 +973,13 @@ void tst_MainWindow::loadAndSave_data()
     QTest::newRow("UTF-16LE with an odd byte at the end")
         << le + utf16(QStringLiteral("ab"), false) + 'c' << QStringLiteral("ab\uFFFD")
         << le + utf16(QStringLiteral("ab\uFFFD"), false) << QStringLiteral("UTF-16LE");
+    // Each wide encoding's unit: a last character of four bytes with one of them left.
+    QTest::newRow("UTF-32LE cut short in its last character")
+        << QByteArray("\xff\xfe\0\0a\0\0\0\xe9", 9) << QStringLiteral("a\uFFFD")
+        << QByteArray("\xff\xfe\0\0a\0\0\0\xfd\xff\0\0", 12) << QStringLiteral("UTF-32LE");
+    QTest::newRow("UTF-32BE cut short in its last character")
+        << QByteArray("\0\0\xfe\xff\0\0\0a\0", 9) << QStringLiteral("a\uFFFD")
+        << QByteArray("\0\0\xfe\xff\0\0\0a\0\0\xff\xfd", 12) << QStringLiteral("UTF-32BE");
 }
 
 void tst_MainWindow::loadAndSave()
@@ -935,41 +1028,127 @@ void tst_MainWindow::encodingFollowsTheDocument()
     QCOMPARE(TestFiles::read(path(QStringLiteral("new.txt"))), QByteArray("\xc3\xa9"));
 }
 
-// A text without right-to-left characters is laid out left to right outright (which saves a
-// scan of every paragraph on each edit); a text with them keeps each paragraph's own direction,
-// and so does a new document.
-void tst_MainWindow::textDirection_data()
+// Each paragraph takes the direction of its first strong character, a right-to-left script
+// beyond the first plane too, whatever the rest of the text holds; a new paragraph typed into a
+// file and a new document alike. Every paragraph wraps at the window's width, in a large file
+// too.
+void tst_MainWindow::layout_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("newFirst");
-    QTest::addColumn<Qt::LayoutDirection>("firstParagraph");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("wrapped");
 
+    QByteArray longLine;
+    while (longLine.size() < 2000) {
+        longLine += "words that run on ";
+    }
+    QByteArray largeFile;
+    while (largeFile.size() < 300000) {
+        largeFile += "an ordinary line of a large file, one of many thousands, each ending in a line feed\n";
+    }
+
+    QTest::newRow("Latin") << QByteArray("plain\n") << false << QString() << Qt::LeftToRight << false;
     QTest::newRow("Hebrew after Latin lines")
-        << QByteArray("plain\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n") << false << Qt::RightToLeft;
-    QTest::newRow("right-to-left mark only") << QByteArray("\xe2\x80\x8fplain\n") << false << Qt::RightToLeft;
-    QTest::newRow("New after a Latin file") << QByteArray("plain\n") << true << Qt::RightToLeft;
+        << QByteArray("plain\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n") << false << QString() << Qt::RightToLeft << false;
+    QTest::newRow("right-to-left mark only")
+        << QByteArray("\xe2\x80\x8fplain\n") << false << QString() << Qt::RightToLeft << false;
+    QTest::newRow("Adlam, beyond the first plane")
+        << QByteArray("plain\n\xf0\x9e\xa4\x80\xf0\x9e\xa4\x81\xf0\x9e\xa4\x82\n") << false << QString()
+        << Qt::RightToLeft << false;
+    QTest::newRow("Hebrew typed into a Latin file")
+        << QByteArray("plain") << false << QStringLiteral("\n\u05e9\u05dc\u05d5\u05dd") << Qt::RightToLeft << false;
+    QTest::newRow("New after a Latin file")
+        << QByteArray("plain\n") << true << QStringLiteral("\u05e9\u05dc\u05d5\u05dd") << Qt::RightToLeft << false;
+    QTest::newRow("long line") << longLine + '\n' << false << QString() << Qt::LeftToRight << true;
+    QTest::newRow("long line at the end of a large file")
+        << largeFile + longLine << false << QString() << Qt::LeftToRight << true;
 }
 
-void tst_MainWindow::textDirection()
+void tst_MainWindow::layout()
 {
     QFETCH(QByteArray, contents);
     QFETCH(bool, newFirst);
-    QFETCH(Qt::LayoutDirection, firstParagraph);
+    QFETCH(QString, typed);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, wrapped);
 
     TestFiles::write(path(QStringLiteral("doc.txt")), contents);
     QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/doc.txt") }),
         QStringList({ QStringLiteral("open dialog") }));
-    QTextDocument *document = editor()->document();
     if (newFirst) {
         QCOMPARE(run(QStringLiteral("&New"), {}), QStringList());
-        // Put into the new document, Hebrew sets its paragraph's direction.
-        editor()->insertPlainText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"));
     }
+    if (!typed.isEmpty()) {
+        editor()->moveCursor(QTextCursor::End);
+        editor()->insertPlainText(typed);
+    }
+    QTextDocument *document = editor()->document();
     QTextBlock last = document->lastBlock();
     if (last.text().isEmpty() && last.previous().isValid()) {
         last = last.previous();
     }
-    QCOMPARE(last.textDirection(), firstParagraph);
+    // Laid out as the window shows it: a right-to-left paragraph starts at its right end.
+    document->documentLayout()->blockBoundingRect(last);
+    const QTextLayout *layout = last.layout();
+    QVERIFY(layout->lineCount() > 0);
+    const QTextLine first = layout->lineAt(0);
+    const bool startsAtTheRight = first.cursorToX(0) > first.naturalTextRect().center().x();
+    QCOMPARE(startsAtTheRight ? Qt::RightToLeft : Qt::LeftToRight, direction);
+    QCOMPARE(last.textDirection(), direction);
+    QCOMPARE(layout->lineCount() > 1, wrapped);
+    QVERIFY(first.width() <= editor()->viewport()->width());
+}
+
+// Text that only shaping draws right: a flag of two regional indicators and a sequence joined
+// by ZWJ are one picture each, and Arabic letters take their joined forms.
+void tst_MainWindow::complexTextIsShaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("glyphs");
+
+    QTest::newRow("German flag") << QStringLiteral("\U0001F1E9\U0001F1EA") << 1;
+    QTest::newRow("technologist") << QStringLiteral("\U0001F469\u200D\U0001F4BB") << 1;
+    QTest::newRow("Arabic") << QStringLiteral("\u0628\u064A\u062A") << 3;
+}
+
+void tst_MainWindow::complexTextIsShaped()
+{
+    QFETCH(QString, text);
+    QFETCH(int, glyphs);
+
+    // The glyphs that the editor lays out for a text of one paragraph.
+    const auto glyphsOf = [this](const QString &paragraph) {
+        editor()->setPlainText(paragraph);
+        const QTextBlock block = editor()->document()->firstBlock();
+        editor()->document()->documentLayout()->blockBoundingRect(block);
+        QVector<quint32> indexes;
+        QStringList families;
+        for (int line = 0; line < block.layout()->lineCount(); ++line) {
+            for (const QGlyphRun &run : block.layout()->lineAt(line).glyphRuns()) {
+                indexes += run.glyphIndexes();
+                families << run.rawFont().familyName();
+            }
+        }
+        return std::make_pair(indexes, families);
+    };
+
+    const auto [shaped, families] = glyphsOf(text);
+    QVERIFY2(shaped.size() == glyphs,
+        qPrintable(QStringLiteral("%1 glyphs from %2").arg(shaped.size()).arg(families.join(QLatin1Char(',')))));
+    if (glyphs > 1) {
+        // Each letter alone takes its isolated form; joined, none of them may. The glyphs of a
+        // run stand in the order of the characters.
+        QVector<quint32> isolated;
+        for (const QChar letter : text) {
+            isolated += glyphsOf(QString(letter)).first;
+        }
+        QCOMPARE(isolated.size(), shaped.size());
+        for (int i = 0; i < shaped.size(); ++i) {
+            QVERIFY2(shaped.at(i) != isolated.at(i), qPrintable(QStringLiteral("glyph %1 is not joined").arg(i)));
+        }
+    }
 }
 
 void tst_MainWindow::shorterSaveLeavesNoTrace()

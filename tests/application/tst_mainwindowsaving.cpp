@@ -7,10 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <QWindow>
 
 #include <memory>
@@ -141,8 +141,8 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
 
     // More text than fits in the old file's blocks, so that the save needs new space.
     const QString typed = QString(20000, QLatin1Char('t'));
-    window->findChild<QTextEdit *>()->selectAll();
-    window->findChild<QTextEdit *>()->insertPlainText(typed);
+    window->findChild<QPlainTextEdit *>()->selectAll();
+    window->findChild<QPlainTextEdit *>()->insertPlainText(typed);
     if (asUser) {
         QCOMPARE(::chmod(native(directory->path()).constData(), 0755), 0);
         if (!SaveFixtures::reachableByUnprivilegedUser(folder)) {
@@ -177,7 +177,7 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     QCOMPARE(transcript,
         saved ? QStringList()
               : QStringList { QStringLiteral("warning: Cannot write file %1:\n%2.").arg(fileName, error) });
-    QCOMPARE(window->findChild<QTextEdit *>()->document()->isModified(), !saved);
+    QCOMPARE(window->findChild<QPlainTextEdit *>()->document()->isModified(), !saved);
     QCOMPARE(window->windowHandle()->title(),
         saved ? QStringLiteral("doc.txt - Application") : QStringLiteral("doc.txt* - Application"));
     QVERIFY(TestFiles::read(fileName) == (saved ? typed.toUtf8() : original));
