@@ -1,18 +1,25 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QResource>
 #include <QTest>
 #include <QtEndian>
 
-// The six pictures compiled into the editor. Nothing here calls Q_INIT_RESOURCE: the
-// collection must have registered itself during static initialization.
+#include <algorithm>
+
+// The six pictures compiled into the editor, each at 32 pixels and at 64 for a screen scaled by
+// two. Nothing here calls Q_INIT_RESOURCE: the collection must have registered itself during
+// static initialization.
 class tst_Icons : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void collectionHoldsExactlySixPictures();
+    void collectionHoldsSixPicturesAtTwoSizes();
+    void iconTakesTheSharpPicture();
     void storedAsTheyAre_data();
     void storedAsTheyAre();
     void pngHeader_data();
@@ -29,16 +36,37 @@ static const char *const iconNames[] = { "new", "open", "save", "cut", "copy", "
 void tst_Icons::addNames()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
     for (const char *name : iconNames) {
-        QTest::newRow(name) << QString::fromLatin1(name) + QStringLiteral(".png");
+        QTest::newRow(name) << QString::fromLatin1(name) + QStringLiteral(".png") << 32;
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + QStringLiteral("@2x")))
+            << QString::fromLatin1(name) + QStringLiteral("@2x.png") << 64;
     }
 }
 
-void tst_Icons::collectionHoldsExactlySixPictures()
+void tst_Icons::collectionHoldsSixPicturesAtTwoSizes()
 {
-    QCOMPARE(QDir(QStringLiteral(":/images")).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name),
-        QStringList({ QStringLiteral("copy.png"), QStringLiteral("cut.png"), QStringLiteral("new.png"),
-            QStringLiteral("open.png"), QStringLiteral("paste.png"), QStringLiteral("save.png") }));
+    QStringList expected;
+    for (const char *name : { "copy", "cut", "new", "open", "paste", "save" }) {
+        expected << QString::fromLatin1(name) + QStringLiteral(".png")
+                 << QString::fromLatin1(name) + QStringLiteral("@2x.png");
+    }
+    QCOMPARE(QDir(QStringLiteral(":/images")).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name), expected);
+}
+
+// An icon made from the path alone, as the actions make theirs, draws a screen scaled by two
+// from the large picture rather than from the small one blown up.
+void tst_Icons::iconTakesTheSharpPicture()
+{
+    const QIcon icon(QStringLiteral(":/images/save.png"));
+    QImage sharp = QImage(QStringLiteral(":/images/save@2x.png")).convertToFormat(QImage::Format_ARGB32);
+    sharp.setDevicePixelRatio(1);
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sizes, QList<QSize>({ QSize(32, 32), QSize(64, 64) }));
+    QImage drawn = icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32);
+    drawn.setDevicePixelRatio(1);
+    QCOMPARE(drawn, sharp);
 }
 
 void tst_Icons::storedAsTheyAre_data()
@@ -70,6 +98,7 @@ void tst_Icons::pngHeader_data()
 void tst_Icons::pngHeader()
 {
     QFETCH(QString, name);
+    QFETCH(int, size);
     QFile file(QStringLiteral(":/images/") + name);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -79,14 +108,14 @@ void tst_Icons::pngHeader()
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
     QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
     const auto *header = reinterpret_cast<const uchar *>(bytes.constData()) + 16;
-    QCOMPARE(qFromBigEndian<quint32>(header), 32u);
-    QCOMPARE(qFromBigEndian<quint32>(header + 4), 32u);
+    QCOMPARE(qFromBigEndian<quint32>(header), quint32(size));
+    QCOMPARE(qFromBigEndian<quint32>(header + 4), quint32(size));
     QCOMPARE(int(header[8]), 8); // bits per channel
     QCOMPARE(int(header[9]), 6); // red, green, blue and alpha
     QCOMPARE(int(header[12]), 0); // not interlaced
 
     const QImage image(file.fileName());
-    QCOMPARE(image.size(), QSize(32, 32));
+    QCOMPARE(image.size(), QSize(size, size));
     QVERIFY(image.hasAlphaChannel());
 }
 
@@ -122,5 +151,15 @@ void tst_Icons::transparency()
     QVERIFY2(opaque > 0, "no solid picture");
 }
 
-QTEST_GUILESS_MAIN(tst_Icons)
+int main(int argc, char *argv[])
+{
+    // A screen scaled by two, on which the icons must find their large pictures.
+    qputenv("QT_SCALE_FACTOR", "2");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QGuiApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
+    QGuiApplication app(argc, argv);
+    tst_Icons test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_icons.moc"

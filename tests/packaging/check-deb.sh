@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # check-deb.sh CPACKCONFIG SUITESHIFT EXAMPLES WORKDIR
 #
-# Builds the Debian packages with cpack, checks their control data and contents, unpacks them
-# into a scratch folder with dpkg-deb -x, and runs the unpacked suiteshift over a copy of the
-# bundled example: its listing must equal the one of the program in the build tree.
+# Builds the Debian packages with cpack, checks them with lintian (any error or warning fails),
+# checks their control data and contents, unpacks them into a scratch folder with dpkg-deb -x,
+# and runs the unpacked suiteshift over a copy of the bundled example: its listing must equal
+# the one of the program in the build tree.
 set -euo pipefail
 config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4
 source "$(dirname "$0")/checks.sh"
-need cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file
+need cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file lintian
 unset QT_MESSAGE_PATTERN
 enter_work "$work"
 
@@ -16,6 +17,12 @@ shopt -s nullglob
 tool=(out/suiteshift_*.deb)
 editor=(out/kestrane-application_*.deb)
 [ ${#tool[@]} -eq 1 ] || { ls out; fail "no single suiteshift package"; exit 1; }
+
+# Tags of every severity are shown; errors and warnings fail. CI runs as root, which lintian
+# only allows when told.
+lintian --allow-root --fail-on error,warning --display-level '>=pedantic' --tag-display-limit 0 \
+    out/*.deb >lintian.log 2>&1 || fail "lintian finds errors or warnings:"
+sed 's/^/lintian: /' lintian.log
 
 # Depends comes from dpkg-shlibdeps: the tool needs the toolkit's core library and not its
 # widgets, the editor needs the widgets.
@@ -28,12 +35,20 @@ echo "suiteshift Depends: $depends"
 mkdir root
 dpkg-deb -x "${tool[0]}" root
 [ -x root/usr/bin/suiteshift ] || fail "package lacks /usr/bin/suiteshift"
-page=root/usr/share/man/man1/suiteshift.1.gz
-if [ -f "$page" ]; then
-    man -l "$page" >/dev/null 2>man.err && [ ! -s man.err ] || { fail "installed manual page:"; cat man.err; }
-else
-    fail "package lacks $page"
-fi
+
+# Each package's manual page formats without a word from man, and its licence is the MIT one.
+check_package_files() {
+    local package=$1 page=root/usr/share/man/man1/$2.1.gz
+    if [ -f "$page" ]; then
+        man --warnings -l "$page" >/dev/null 2>man.err && [ ! -s man.err ] || { fail "manual page $page:"; cat man.err; }
+    else
+        fail "package lacks $page"
+    fi
+    local copyright=root/usr/share/doc/$package/copyright
+    grep -q '^Copyright: [0-9]* The Kestrane developers$' "$copyright" && grep -q '^License: Expat$' "$copyright" ||
+        fail "$copyright does not grant the MIT licence of The Kestrane developers"
+}
+check_package_files suiteshift suiteshift
 
 if [ ${#editor[@]} -ne 1 ]; then
     fail "no single kestrane-application package"
@@ -42,6 +57,7 @@ else
     echo "kestrane-application Depends: $depends"
     [[ $depends =~ libqt[56]widgets ]] || fail "the editor does not depend on the widgets library"
     dpkg-deb -x "${editor[0]}" root
+    check_package_files kestrane-application application
     entry=root/usr/share/applications/org.kestrane.Application.desktop
     desktop-file-validate "$entry" || fail "installed desktop entry is not valid"
     # The metainfo as installed, together with the desktop entry it launches.
@@ -51,7 +67,7 @@ else
     executable=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
     [ -x "root/usr/bin/$executable" ] || fail "Exec=$executable is not in the package"
     icon=$(sed -n 's/^Icon=//p' "$entry")
-    for size in 48 64 128 256; do
+    for size in 16 22 24 32 36 48 64 72 96 128 192 256 512; do
         png=root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
         if [ ! -f "$png" ]; then
             fail "package lacks $png"

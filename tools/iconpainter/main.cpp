@@ -1,8 +1,10 @@
 // Paints the editor's toolbar icons and its application icon.
 //
 // Every picture is drawn on a grid of 32 x 32 units that is scaled to the output size, so the
-// 32 pixel toolbar icons and the larger application icon come from the same shapes. At 32 pixels
-// one unit is one pixel: straight outlines sit on half units so that they stay sharp there.
+// 32 pixel toolbar icons, their 64 pixel forms for screens scaled by two (NAME@2x.png, which
+// QIcon picks up beside NAME.png) and the application icon at every size of the hicolor theme
+// come from the same shapes. At 32 pixels one unit is one pixel: straight outlines sit on half
+// units so that they stay sharp there, and on whole pixels at 64.
 
 #include <QColor>
 #include <QDir>
@@ -507,11 +509,14 @@ int main(int argc, char *argv[])
     }
     bool ok = true;
     for (const Icon &icon : icons) {
-        const QString file = output.filePath(QLatin1String(icon.name) + QLatin1String(".png"));
-        ok = write(render(icon.paint, 32, 1.0), file) && ok;
+        const QString name = QLatin1String(icon.name);
+        ok = write(render(icon.paint, 32, 1.0), output.filePath(name + QLatin1String(".png"))) && ok;
+        // The same picture at twice the size, outlines included.
+        ok = write(render(icon.paint, 64, 2.0), output.filePath(name + QLatin1String("@2x.png"))) && ok;
     }
 
-    for (int size : { 48, 64, 128, 256 }) {
+    // Every size that the hicolor theme lists, up to 512.
+    for (int size : { 16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512 }) {
         const QString folder = QStringLiteral("appicon/%1x%1").arg(size);
         if (!output.mkpath(folder)) {
             std::fprintf(stderr, "iconpainter: cannot create %s\n", qPrintable(output.filePath(folder)));
