@@ -254,6 +254,7 @@ void MainWindow::loadFile(const QString &fileName)
 {
     // Read as bytes: text mode would delete every CR, a lone one too, and so join its two
     // lines. The decoding turns CR LF and a lone CR into LF.
+    const bool isLink = QFileInfo(fileName).isSymLink(); // asked before the read, not after
     QFile file(fileName);
     if (!file.open(QFile::ReadOnly)) {
         showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
@@ -279,6 +280,7 @@ void MainWindow::loadFile(const QString &fileName)
 
     curEncoding = decoded.encoding;
     setCurrentFile(fileName);
+    curFileIsLink = isLink;
     if (!decoded.clean) {
         showWarning(tr("Some bytes in file %1 cannot be read as %2 text.\n"
                        "They are shown as replacement characters (\xef\xbf\xbd), and saving the file "
@@ -293,7 +295,9 @@ bool MainWindow::saveFile(const QString &fileName)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The new contents replace the file as a whole, so a failed write leaves it untouched.
     const QByteArray contents = PlainText::encode(PlainText::documentText(*textEdit->document()), curEncoding);
-    const SafeWriteResult result = safeWriteFile(fileName, contents);
+    const bool refuseLink = fileName == curFile && !curFileIsLink;
+    const SafeWriteResult result
+        = safeWriteFile(fileName, contents, refuseLink ? SafeWriteLinks::Refuse : SafeWriteLinks::Follow);
     QApplication::restoreOverrideCursor();
 
     if (!result.ok()) {
@@ -306,6 +310,7 @@ bool MainWindow::saveFile(const QString &fileName)
     }
 
     setCurrentFile(fileName);
+    curFileIsLink = !refuseLink && QFileInfo(fileName).isSymLink();
     statusBar()->showMessage(tr("File saved"), 2000);
     return true;
 }

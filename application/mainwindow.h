@@ -47,6 +47,9 @@ private:
 
     QPlainTextEdit *textEdit;
     QString curFile;
+    // Whether curFile was a symbolic link when it was read or written: one that was not is never
+    // followed when the file is saved under that name again.
+    bool curFileIsLink = false;
     // The encoding that the current file was read in, for writing it back.
     PlainText::Encoding curEncoding;
 

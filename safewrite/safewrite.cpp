@@ -271,14 +271,17 @@ SafeWriteResult SafeFileWriterPrivate::writeGathered()
     return overwriteHeld(source, false);
 }
 
-SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &contents)
+SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &contents, SafeWriteLinks links)
 {
-    return safeWriteFile(QFile::encodeName(fileName), contents);
+    return safeWriteFile(QFile::encodeName(fileName), contents, links);
 }
 
-SafeWriteResult safeWriteFile(const QByteArray &path, const QByteArray &contents)
+SafeWriteResult safeWriteFile(const QByteArray &path, const QByteArray &contents, SafeWriteLinks links)
 {
     SafeFileWriter writer(path);
+    if (links == SafeWriteLinks::Refuse) {
+        writer.refuseLink();
+    }
     const SafeWriteResult opened = writer.open();
     if (!opened.ok()) {
         return opened;

@@ -56,10 +56,16 @@ struct SafeWriteResult
     bool ok() const { return status == Written; }
 };
 
+// Refuse: the name was no symbolic link when the contents were read from it (see
+// SafeFileWriter::refuseLink()).
+enum class SafeWriteLinks { Follow, Refuse };
+
 // The name is taken as the system takes it: the exact bytes of path, or fileName as
 // QFile::encodeName gives it.
-SafeWriteResult safeWriteFile(const QByteArray &path, const QByteArray &contents);
-SafeWriteResult safeWriteFile(const QString &fileName, const QByteArray &contents);
+SafeWriteResult safeWriteFile(
+    const QByteArray &path, const QByteArray &contents, SafeWriteLinks links = SafeWriteLinks::Follow);
+SafeWriteResult safeWriteFile(
+    const QString &fileName, const QByteArray &contents, SafeWriteLinks links = SafeWriteLinks::Follow);
 
 class SafeFileWriterPrivate;
 

@@ -183,5 +183,9 @@ Sie werden als Ersatzzeichen (�) angezeigt, und beim Speichern der Datei werde
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>; its whole new text is kept in %1</source>
+        <translation>; der vollständige neue Text ist in %1 erhalten</translation>
+    </message>
 </context>
 </TS>

@@ -183,5 +183,9 @@ Ils sont affichés comme caractères de remplacement (�), et l&apos;enregistre
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>; its whole new text is kept in %1</source>
+        <translation>&#xa0;; tout le nouveau texte est conservé dans %1</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,6 +40,8 @@ private slots:
     void cleanup();
     void saveRefusedOrFailed_data();
     void saveRefusedOrFailed();
+    void savedNameIsNameRead_data();
+    void savedNameIsNameRead();
 
 private:
     QStringList run(const QString &command, const QStringList &answers);
@@ -185,6 +188,64 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     QCOMPARE(::stat(native(fileName).constData(), &status), 0);
     QCOMPARE(status.st_mode & 07777, mode_t(fileMode));
     QCOMPARE(TestFiles::entries(folder), entries);
+}
+
+void tst_MainWindowSaving::savedNameIsNameRead_data()
+{
+    QTest::addColumn<bool>("openedLink");
+    QTest::addColumn<bool>("savedFirst"); // saved once before the name is swapped
+
+    QTest::newRow("file swapped for a link after it was opened") << false << false;
+    QTest::newRow("file swapped for a link after it was saved") << false << true;
+    QTest::newRow("link opened, saved through") << true << false;
+}
+
+// A name that was no symbolic link when the editor read or wrote it is not followed as one when
+// it saves there: that would overwrite a file that was never opened.
+void tst_MainWindowSaving::savedNameIsNameRead()
+{
+    QFETCH(bool, openedLink);
+    QFETCH(bool, savedFirst);
+
+    const QString fileName = directory->filePath(QStringLiteral("doc.txt"));
+    const QString other = directory->filePath(QStringLiteral("other.txt"));
+    const QByteArray otherText = "never opened\n";
+    TestFiles::write(other, otherText);
+    if (openedLink) {
+        QCOMPARE(::symlink("other.txt", native(fileName).constData()), 0);
+    } else {
+        TestFiles::write(fileName, "opened\n");
+    }
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + fileName }),
+        QStringList { QStringLiteral("open dialog") });
+    auto *edit = window->findChild<QPlainTextEdit *>();
+    edit->selectAll();
+    edit->insertPlainText(QStringLiteral("typed"));
+    if (savedFirst) {
+        QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
+        edit->insertPlainText(QStringLiteral(" again"));
+    }
+    if (!openedLink) {
+        QCOMPARE(::unlink(native(fileName).constData()), 0);
+        QCOMPARE(::symlink("other.txt", native(fileName).constData()), 0);
+    }
+
+    const QStringList transcript
+        = run(QStringLiteral("&Save"), openedLink ? QStringList() : QStringList { QStringLiteral("Ok") });
+
+    if (openedLink) {
+        QCOMPARE(transcript, QStringList());
+        QCOMPARE(TestFiles::read(other), QByteArray("typed"));
+    } else {
+        QCOMPARE(transcript,
+            QStringList { QStringLiteral("warning: Cannot write file %1:\nThe name became a symbolic link after the "
+                                         "file was read; nothing was written.")
+                              .arg(fileName) });
+        QCOMPARE(TestFiles::read(other), otherText);
+    }
+    QCOMPARE(edit->document()->isModified(), !openedLink);
+    QVERIFY(QFileInfo(fileName).isSymLink());
+    QCOMPARE(TestFiles::entries(directory->path()).size(), 3); // the two names and the settings
 }
 
 QTEST_MAIN(tst_MainWindowSaving)
