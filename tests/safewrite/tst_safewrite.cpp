@@ -1728,7 +1728,8 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary()
     QVERIFY2(child.waitUntilReady(), "the child ended before it was ready");
     QCOMPARE(TestFiles::entries(work.path()).size(), 2); // the file and its temporary
     QCOMPARE(::kill(child.pid(), signalNumber), 0);
-    QVERIFY(child.letGoOn());
+    // The signal may have ended the child already; one that it ignores lets it go on.
+    (void)child.letGoOn();
     const int status = child.status();
 
     if (ignoredBefore) {
