@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace
@@ -39,6 +40,8 @@ bool attributeNames(int fd, std::vector<QByteArray> *names)
         return true;
     }
 }
+
+constexpr char capabilityAttribute[] = "security.capability";
 
 bool attributeValue(int fd, const QByteArray &name, QByteArray *value)
 {
@@ -119,6 +122,62 @@ bool carry(int to, int from, const struct stat &status)
     }
     return now.st_uid == status.st_uid && now.st_gid == status.st_gid
         && (now.st_mode & 07777) == (status.st_mode & 07777);
+}
+
+WriteClears::WriteClears(int fd, const struct stat &status) : setIdBits(status.st_mode & (S_ISUID | S_ISGID))
+{
+    if (!attributeValue(fd, capabilityAttribute, &capability)) {
+        capability.clear();
+    }
+}
+
+/*
+ * The capability goes back only where it is gone, as the kernel drops it on every write; the
+ * set-ID bits only where they were set before the write and are clear now, onto the mode as
+ * it is now. Setting a capability takes CAP_SETFCAP, giving set-ID bits back the owner or
+ * CAP_FOWNER: for anyone else they stay cleared, as the system decides for every write.
+ */
+void WriteClears::giveBack(int fd) const
+{
+    QByteArray now;
+    if (!capability.isEmpty() && !attributeValue(fd, capabilityAttribute, &now)) {
+        (void)safeWriteSystemCalls.fsetxattr(
+            fd, capabilityAttribute, capability.constData(), size_t(capability.size()), 0);
+    }
+    struct stat status;
+    if (setIdBits != 0 && ::fstat(fd, &status) == 0 && (setIdBits & ~status.st_mode) != 0) {
+        (void)safeWriteSystemCalls.fchmod(fd, (status.st_mode & 07777) | setIdBits);
+    }
+}
+
+/*
+ * The copy is the file's text, so it goes to the file's owner and group: root hands it over,
+ * a member of the file's group gives it that group, and otherwise it stays the saver's. It is
+ * never for others, whatever the file allows them, since it lies beside the file under a name
+ * nobody expects, and never executable or set-ID. Its owner gets no more than the file gives
+ * its owner (a saver who keeps it gets read and write), its group no more than the file gives
+ * its group; a file with an access ACL gives its group nothing here, as its group bits are
+ * then the ACL's mask, not what the owning group may do.
+ */
+void shareCopy(int copy, int file)
+{
+    struct stat status;
+    struct stat mine;
+    if (::fstat(file, &status) != 0 || ::fstat(copy, &mine) != 0) {
+        return;
+    }
+    if ((mine.st_uid != status.st_uid || mine.st_gid != status.st_gid)
+        && safeWriteSystemCalls.fchown(copy, status.st_uid, status.st_gid) != 0) {
+        (void)safeWriteSystemCalls.fchown(copy, uid_t(-1), status.st_gid);
+    }
+    if (::fstat(copy, &mine) != 0) {
+        return;
+    }
+    mode_t mode = mine.st_uid == status.st_uid ? status.st_mode & 0600 : 0600;
+    if (mine.st_gid == status.st_gid && ::fgetxattr(file, "system.posix_acl_access", nullptr, 0) < 0) {
+        mode |= status.st_mode & 0060;
+    }
+    (void)safeWriteSystemCalls.fchmod(copy, mode);
 }
 
 } // namespace Identity

@@ -1,3 +1,4 @@
+#include "identity_p.h"
 #include "inplace_p.h"
 #include "safewrite_p.h"
 
@@ -7,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace
@@ -64,6 +66,40 @@ ssize_t readSome(int file, char *buffer, off_t count, off_t offset)
 
 constexpr off_t copyBufferSize = off_t(1) << 20;
 
+// File systems that write every changed block anew (statfs f_type): btrfs, bcachefs, ZFS.
+bool copiesOnWrite(const struct statfs &fileSystem)
+{
+    switch (quint32(fileSystem.f_type)) {
+    case 0x9123683eU:
+    case 0xca451a4eU:
+    case 0x2fc12fc1U:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/*
+ * Whether the free space, as an unprivileged user sees it, covers writing the new contents
+ * over the file; on a file system that writes in place, overwriting takes no new blocks. On
+ * copy-on-write, every block written takes a new one, and the old ones are freed only after
+ * the write; some room is left for the checksums and extent records that go with them.
+ */
+bool roomToOverwrite(int fd, off_t newSize)
+{
+    struct statfs fileSystem;
+    if (sys().fstatfs(fd, &fileSystem) != 0 || !copiesOnWrite(fileSystem)) {
+        return true;
+    }
+    const quint64 block = quint64(fileSystem.f_frsize > 0 ? fileSystem.f_frsize : fileSystem.f_bsize);
+    const quint64 blocks = (quint64(newSize) + block - 1) / block;
+    if (quint64(fileSystem.f_bavail) >= blocks + blocks / 32 + 64) {
+        return true;
+    }
+    errno = ENOSPC;
+    return false;
+}
+
 } // namespace
 
 namespace InPlace
@@ -109,20 +145,35 @@ bool Source::streamTo(int fd) const
 }
 
 /*
- * The space is reserved first (fallocate, which leaves the size alone), and the part past the
- * old end is written before any old byte changes, so that a full disk, a quota or a file-size
- * limit (which fallocate does not check) fails while the old contents are whole; the file is
- * then cut back to its old length. Where the file system cannot reserve, writing that part
- * first still claims the only space that overwriting needs on a file system that writes in
- * place. A copy-on-write file system needs new blocks for the overwritten ones too, which
- * nothing reserves: there a failure can come after old bytes changed.
+ * The size is taken now, with the file locked, so that a line another program appended since
+ * the file was read is written over too, and the file ends at exactly the new size. The space
+ * is reserved first (fallocate, which leaves the size alone), and the part past the old end is
+ * written before any old byte changes, so that a full disk, a quota or a file-size limit (which
+ * fallocate does not check) fails while the old contents are whole; the file is then cut back
+ * to its old length. Where the file system cannot reserve, writing that part first still
+ * claims the only space that overwriting needs on a file system that writes in place. A
+ * copy-on-write file system needs new blocks for the overwritten ones too, which nothing
+ * reserves: there the free space must cover the whole new contents before anything is
+ * written.
  */
-Result overwrite(int fd, const Source &source, off_t oldSize, mode_t mode)
+Result overwrite(int fd, const Source &source)
 {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        return Result::FailedWhole;
+    }
+    const off_t oldSize = status.st_size;
     const off_t newSize = source.size();
-    const auto cutBack = [fd, oldSize]() {
+    if (!roomToOverwrite(fd, newSize)) {
+        return Result::FailedWhole;
+    }
+    const Identity::WriteClears clears(fd, status);
+    const auto cutBack = [fd, oldSize, &clears]() {
         const int errorCode = errno;
         const bool cut = sys().ftruncate(fd, oldSize) == 0;
+        if (cut) {
+            clears.giveBack(fd);
+        }
         errno = errorCode;
         return cut ? Result::FailedWhole : Result::FailedCut;
     };
@@ -133,18 +184,10 @@ Result overwrite(int fd, const Source &source, off_t oldSize, mode_t mode)
     if (newSize > oldSize && !source.copyTo(fd, oldSize, newSize - oldSize)) {
         return cutBack();
     }
-    if (!source.copyTo(fd, 0, std::min(oldSize, newSize))) {
+    if (!source.copyTo(fd, 0, std::min(oldSize, newSize)) || sys().ftruncate(fd, newSize) != 0) {
         return Result::FailedCut;
     }
-    if (newSize < oldSize && sys().ftruncate(fd, newSize) != 0) {
-        return Result::FailedCut;
-    }
-    // Only the owner (or a privileged process) may give set-ID bits back; for anyone else they
-    // stay cleared, as the system decides for every write.
-    struct stat now;
-    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) != (mode & 07777)) {
-        (void)sys().fchmod(fd, mode & 07777);
-    }
+    clears.giveBack(fd);
     return Result::Written;
 }
 

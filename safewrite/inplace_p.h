@@ -42,11 +42,12 @@ enum class Result {
 };
 
 /*
- * Writes the contents over the regular file fd, whose old size is given, and gives it back
- * its mode bits, which writing clears for a process without the privilege to keep them. Not
- * synced: the caller does that.
+ * Writes the contents over the regular file fd, which the caller has locked, so that it ends
+ * at exactly their size whatever its size is now, and gives back what writing took from it
+ * (see Identity::WriteClears). On a copy-on-write file system whose free space cannot cover
+ * that, fails with ENOSPC before anything is written. Not synced: the caller does that.
  */
-Result overwrite(int fd, const Source &source, off_t oldSize, mode_t mode);
+Result overwrite(int fd, const Source &source);
 
 } // namespace InPlace
 

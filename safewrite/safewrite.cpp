@@ -183,9 +183,11 @@ SafeWriteResult SafeFileWriterPrivate::open()
 SafeWriteResult SafeFileWriterPrivate::finishRename()
 {
     // Writing clears set-user-ID and set-group-ID bits and file capabilities for a process
-    // without the privilege to keep them: what open() found could be carried is given again,
-    // and where that no longer works the contents are copied into place after all.
-    if (replacing && !Identity::carry(temporaryFd, target.fd, target.status)) {
+    // without the privilege to keep them: the file's identity is given again, as it is now (a
+    // mode changed since open() stays changed), and where that no longer works the contents
+    // are copied into place after all.
+    if (replacing
+        && (::fstat(target.fd, &target.status) != 0 || !Identity::carry(temporaryFd, target.fd, target.status))) {
         return sys().fchmod(temporaryFd, 0600) == 0 ? copyIntoPlace() : failure(SafeWriteResult::WriteFailed, errno);
     }
     if (sys().fsync(temporaryFd) != 0) {
@@ -234,7 +236,7 @@ SafeWriteResult SafeFileWriterPrivate::overwriteHeld(const InPlace::Source &sour
     // new. Taken before the signals are held, so that waiting for it can still be stopped.
     while (::flock(target.fd, LOCK_EX) != 0 && errno == EINTR) { }
     const SignalGuard::Held held;
-    InPlace::Result written = InPlace::overwrite(target.fd, source, target.status.st_size, target.status.st_mode);
+    InPlace::Result written = InPlace::overwrite(target.fd, source);
     if (written == InPlace::Result::Written && sys().fsync(target.fd) != 0) {
         written = InPlace::Result::FailedCut; // what reached the disk is not known
     }
@@ -247,13 +249,21 @@ SafeWriteResult SafeFileWriterPrivate::overwriteHeld(const InPlace::Source &sour
         return result;
     }
     removeTemporary();
-    return written == InPlace::Result::Written ? SafeWriteResult() : failure(SafeWriteResult::WriteFailed, error);
+    SafeWriteResult result;
+    if (written != InPlace::Result::Written) {
+        result = failure(SafeWriteResult::WriteFailed, error);
+    }
+    if (written == InPlace::Result::FailedCut) {
+        result.errorString += QStringLiteral("; the file may now hold neither its old nor its new text");
+    }
+    return result;
 }
 
 // The temporary file and its name are synced before the first byte of the file changes, so
-// that a crash at any moment of the copy leaves it whole beside the file.
+// that a crash at any moment of the copy leaves it whole beside the file, for the file's owner.
 SafeWriteResult SafeFileWriterPrivate::copyIntoPlace()
 {
+    Identity::shareCopy(temporaryFd, target.fd);
     if (sys().fsync(temporaryFd) != 0 || !syncFolder(target.folder)) {
         return failure(SafeWriteResult::WriteFailed, errno);
     }

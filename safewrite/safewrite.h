@@ -23,19 +23,25 @@
  * Where the replacement could not carry all of that, or cannot take the original's place (a
  * file with more than one hard link, an owner, group or attribute that the process may not
  * give, a rename refused because of the target: a mount point, a sticky folder), the file
- * keeps its identity and the temporary file, private and synced with its name, is copied into
- * it and then removed: from the first byte that changes to the last, the whole new contents
- * are in one of the two. The space past the old end is written first, so that a full disk, a
- * quota or a file-size limit leaves the file as it was; a failure after old bytes changed (an
- * I/O error, or a full copy-on-write file system) keeps the temporary file and names it in the
- * result. Every mode bit that writing clears is given back afterwards, where the system lets
- * the process do so. The overwrite holds an exclusive lock (flock) on the file, so that a
- * reader holding a shared one reads it old or new.
+ * keeps its identity and the temporary file, synced with its name, is copied into it and then
+ * removed: from the first byte that changes to the last, the whole new contents are in one of
+ * the two. That file belongs to the file's owner and group, as far as the process may give it
+ * to them, and is for nobody else. The overwrite holds an exclusive lock (flock) on the file,
+ * so that a reader holding a shared one reads it old or new, and takes the file's size then,
+ * so that the file ends at exactly the new size whatever another program did to it since. The
+ * space past the old end is written first, so that a full disk, a quota or a file-size limit
+ * leaves the file as it was; on a copy-on-write file system, where every overwritten block
+ * takes a new one, the overwrite is refused (ENOSPC) before anything changes unless the free
+ * space covers the whole new contents. A failure after old bytes changed (an I/O error, or
+ * space taken meanwhile) keeps the temporary file and names it in the result. What writing
+ * clears is given back afterwards, where the system lets the process do so, and only that:
+ * set-ID bits that were set right before the write, and a file capability.
  *
  * Only where no temporary file can be had are the contents gathered in memory and written over
- * the file directly: a folder that may not be written, a folder that takes new names but never
- * lets one go (the append-only attribute), a file that is not a regular file. There a crash
- * during the overwrite can leave the file neither old nor new.
+ * the file directly, in the same way: a folder that may not be written, a folder that takes
+ * new names but never lets one go (the append-only attribute), a file that is not a regular
+ * file. There a crash during the overwrite, or a failure after old bytes changed, can leave the
+ * file neither old nor new; the error then says so.
  *
  * A symbolic link is followed to its target, so the link stays a link, unless refuseLink() says
  * that the name was no link when the contents were read.
@@ -50,7 +56,8 @@ struct SafeWriteResult
 
     Status status = Written;
     QString errorString;
-    // A failure that cut the file left the whole new contents in this file beside it.
+    // A failure that cut the file left the whole new contents in this file beside it, which
+    // belongs to the file's owner and group where the process may give it to them.
     QByteArray keptCopy;
 
     bool ok() const { return status == Written; }

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <sys/types.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 // The system calls that open, write, sync and replace files; a table so that a test can fail one on demand.
@@ -14,6 +15,7 @@ struct SafeWriteSystemCalls
     ssize_t (*pwrite)(int fd, const void *data, size_t size, off_t offset);
     ssize_t (*pread)(int fd, void *data, size_t size, off_t offset);
     int (*fallocate)(int fd, int mode, off_t offset, off_t length);
+    int (*fstatfs)(int fd, struct statfs *fileSystem);
     int (*ftruncate)(int fd, off_t length);
     int (*fsync)(int fd);
     int (*renameat)(int fromFolder, const char *from, int toFolder, const char *to);

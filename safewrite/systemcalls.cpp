@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ SafeWriteSystemCalls safeWriteSystemCalls = {
     ::pwrite,
     ::pread,
     systemFallocate,
+    ::fstatfs,
     ::ftruncate,
     ::fsync,
     ::renameat,

@@ -111,6 +111,20 @@ inline QString enterPrivateMounts()
     return {};
 }
 
+// Runs a command to its end; an empty string when it succeeded, else why not.
+inline QString run(const QStringList &command)
+{
+    QProcess process;
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString why = process.error() == QProcess::FailedToStart
+            ? command.first() + QStringLiteral(" is missing")
+            : QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return command.first() + QStringLiteral(": ") + why;
+    }
+    return {};
+}
+
 // A mount that goes away with the object: a tmpfs with the given options, or a file bound
 // over another.
 class Mount
@@ -134,15 +148,9 @@ public:
         for (const QStringList &command : { mkfs + QStringList { image },
                  QStringList {
                      QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("loop"), image, directory } }) {
-            QProcess process;
-            process.start(command.first(), command.mid(1));
-            if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-                || process.exitCode() != 0) {
-                const QString why = process.error() == QProcess::FailedToStart
-                    ? command.first() + QStringLiteral(" is missing")
-                    : QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-                return Mount(command.first() == QStringLiteral("mount") ? QString() : directory,
-                    command.first() + QStringLiteral(": ") + why);
+            const QString why = run(command);
+            if (!why.isEmpty()) {
+                return Mount(command.first() == QStringLiteral("mount") ? QString() : directory, why);
             }
         }
         return Mount(directory, QString());

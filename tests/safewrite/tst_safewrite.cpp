@@ -18,6 +18,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +74,9 @@ struct Setup
     int owner = unchanged;
     int group = unchanged;
     int mode = 0644;
-    QByteArray attribute; // "acl" for an access ACL, else the name of a user attribute
+    // "acl" for an access ACL, "capability" for a file capability (setcap), else the name of a
+    // user attribute
+    QByteArray attribute;
     int links = 1;
     bool bind = false;
     int folderMode = 0777;
@@ -86,6 +89,7 @@ struct Setup
     qint64 sizeLimit = 0;
     bool appendOnly = false; // the folder, on an ext4 file system mounted from a loop image
     bool folderDefaultAcl = false; // that gives the unprivileged user read access to new files
+    int copyOnWriteFree = -1; // KiB left free on a btrfs mounted from a loop image for the folder
 
     Setup &named(const QString &value)
     {
@@ -170,12 +174,18 @@ struct Setup
         folderDefaultAcl = true;
         return *this;
     }
+    Setup &onCopyOnWrite(int freeKiB)
+    {
+        copyOnWriteFree = freeKiB;
+        return *this;
+    }
 
     bool needsRoot() const
     {
         return owner != unchanged || group != unchanged || folderGroup != unchanged || asUser || byRoot || bind
-            || !tmpfs.isEmpty() || appendOnly;
+            || !tmpfs.isEmpty() || appendOnly || copyOnWriteFree >= 0 || attribute == "capability";
     }
+    bool mounts() const { return bind || !tmpfs.isEmpty() || appendOnly || copyOnWriteFree >= 0; }
 };
 
 /*
@@ -184,7 +194,13 @@ struct Setup
  * "folder fsync fails", "folder fsync EINVAL" (a file system that cannot sync folders), "rename
  * EIO" and the like, "fallocate unsupported", "attribute refused", "ftruncate fails",
  * "overwrite fails" (writes at a position move 1000 bytes, and the one at 1000 fails with
- * ENOSPC, as on a full copy-on-write file system), "append-only folder" (as the folder's inode flags say).
+ * ENOSPC, as on a full copy-on-write file system), "disk full past 12k" (writes at a position
+ * move 1000 bytes, and fail with ENOSPC from 12 KiB on: a growth of a file of 8 KiB fails after
+ * some bytes), "fsync of the file written over fails" (a file opened for writing only: the
+ * file, not its temporary copy), "append-only folder" (as the folder's inode flags say),
+ * "copy-on-write" (the file system says it is btrfs), "copy-on-write, full" (btrfs, with
+ * 64 KiB free) and "appended to during the overwrite" (by a program that takes no lock, at
+ * the first write at a position).
  */
 namespace Faults
 {
@@ -245,6 +261,51 @@ ssize_t failingLaterPwrite(int fd, const void *data, size_t size, off_t offset)
     }
     return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
 }
+ssize_t fullPast12k(int fd, const void *data, size_t size, off_t offset)
+{
+    if (offset >= 12288) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
+}
+bool appended = false;
+ssize_t appendingPwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    if (!appended) {
+        appended = true;
+        const int other
+            = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), O_WRONLY | O_APPEND);
+        const QByteArray line = QByteArray(4095, 'x') + '\n';
+        if (other < 0 || ::write(other, line.constData(), size_t(line.size())) != line.size() || ::close(other) != 0) {
+            qFatal("cannot append to the file");
+        }
+    }
+    return ::pwrite(fd, data, size, offset);
+}
+int failingWrittenOverFsync(int fd)
+{
+    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY) {
+        return ::fsync(fd);
+    }
+    errno = EIO;
+    return -1;
+}
+constexpr long btrfsMagic = 0x9123683e;
+int copyOnWriteStatfs(int fd, struct statfs *fileSystem)
+{
+    const int result = ::fstatfs(fd, fileSystem);
+    fileSystem->f_type = btrfsMagic;
+    return result;
+}
+int fullCopyOnWriteStatfs(int fd, struct statfs *fileSystem)
+{
+    const int result = ::fstatfs(fd, fileSystem);
+    fileSystem->f_type = btrfsMagic;
+    fileSystem->f_frsize = 4096;
+    fileSystem->f_bavail = 16;
+    return result;
+}
 int appendOnlyFlags(int fd, unsigned int *flags)
 {
     *flags = isFolder(fd) ? FS_APPEND_FL : 0;
@@ -300,6 +361,17 @@ public:
                 safeWriteSystemCalls.ftruncate = Faults::failingFtruncate;
             } else if (fault == QStringLiteral("overwrite fails")) {
                 safeWriteSystemCalls.pwrite = Faults::failingLaterPwrite;
+            } else if (fault == QStringLiteral("disk full past 12k")) {
+                safeWriteSystemCalls.pwrite = Faults::fullPast12k;
+            } else if (fault == QStringLiteral("appended to during the overwrite")) {
+                Faults::appended = false;
+                safeWriteSystemCalls.pwrite = Faults::appendingPwrite;
+            } else if (fault == QStringLiteral("fsync of the file written over fails")) {
+                safeWriteSystemCalls.fsync = Faults::failingWrittenOverFsync;
+            } else if (fault == QStringLiteral("copy-on-write")) {
+                safeWriteSystemCalls.fstatfs = Faults::copyOnWriteStatfs;
+            } else if (fault == QStringLiteral("copy-on-write, full")) {
+                safeWriteSystemCalls.fstatfs = Faults::fullCopyOnWriteStatfs;
             } else if (fault == QStringLiteral("append-only folder")) {
                 safeWriteSystemCalls.inodeFlags = Faults::appendOnlyFlags;
             } else if (fault.startsWith(QStringLiteral("rename "))) {
@@ -328,6 +400,95 @@ private:
 
 QString privateMountsRefused;
 
+/*
+ * A child process of the test, forked with two pipes: on one the child says that it is ready,
+ * on the other it waits until the test lets it go on. Each side closes the ends it does not
+ * use, so that a child that dies early ends the test's wait at once (an empty read), and a
+ * test that fails lets its child go; a child still running when the object goes is killed.
+ */
+class Child
+{
+public:
+    Child()
+    {
+        if (::pipe(ready) != 0 || ::pipe(proceed) != 0) {
+            return;
+        }
+        id = ::fork();
+        if (id == 0) {
+            closeEnd(ready[0]);
+            closeEnd(proceed[1]);
+        } else {
+            closeEnd(ready[1]);
+            closeEnd(proceed[0]);
+        }
+    }
+    ~Child()
+    {
+        for (int *ends : { ready, proceed }) {
+            closeEnd(ends[0]);
+            closeEnd(ends[1]);
+        }
+        if (id > 0 && !reaped) {
+            ::kill(id, SIGKILL);
+            ::waitpid(id, nullptr, 0);
+        }
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    bool started() const { return id >= 0; }
+    bool inChild() const { return id == 0; }
+    pid_t pid() const { return id; }
+
+    // In the child: the ends to say that it is ready and to wait on.
+    int readyEnd() const { return ready[1]; }
+    int proceedEnd() const { return proceed[0]; }
+    // In the child: says that it is ready and waits until the test lets it go on.
+    bool readyThenWait() const
+    {
+        char byte = 'r';
+        return ::write(ready[1], &byte, 1) == 1 && ::read(proceed[0], &byte, 1) == 1;
+    }
+
+    // False when the child ended without saying that it is ready.
+    bool waitUntilReady() const
+    {
+        char byte = 0;
+        return ::read(ready[0], &byte, 1) == 1;
+    }
+    // False when the child has gone (its end is closed), rather than ending the test by SIGPIPE.
+    bool letGoOn() const
+    {
+        const auto previous = std::signal(SIGPIPE, SIG_IGN);
+        const char byte = 'g';
+        const bool written = ::write(proceed[1], &byte, 1) == 1;
+        std::signal(SIGPIPE, previous);
+        return written;
+    }
+    // The child's end, as waitpid says it.
+    int status()
+    {
+        int result = 0;
+        reaped = ::waitpid(id, &result, 0) == id;
+        return result;
+    }
+
+private:
+    static void closeEnd(int &fd)
+    {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+
+    int ready[2] = { -1, -1 };
+    int proceed[2] = { -1, -1 };
+    pid_t id = -1;
+    bool reaped = false;
+};
+
 // Skips the test where this process may not make the setup; true when it did.
 bool skippedAsImpossible(const Setup &setup)
 {
@@ -335,7 +496,7 @@ bool skippedAsImpossible(const Setup &setup)
         QTest::qSkip("needs root, to act as another user, change owners or mount", __FILE__, __LINE__);
         return true;
     }
-    if ((setup.bind || !setup.tmpfs.isEmpty() || setup.appendOnly) && !privateMountsRefused.isEmpty()) {
+    if (setup.mounts() && !privateMountsRefused.isEmpty()) {
         QTest::qSkip(
             qPrintable(QStringLiteral("the kernel refuses mounts of this test's own: ") + privateMountsRefused),
             __FILE__, __LINE__);
@@ -404,6 +565,13 @@ public:
                 QSKIP(qPrintable(QStringLiteral("cannot mount an ext4 image here: ") + mounts.back().error));
             }
         }
+        if (setup.copyOnWriteFree >= 0) {
+            mounts.push_back(SaveFixtures::Mount::loopImage(work.filePath(QStringLiteral("btrfs.img")), folder,
+                { QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("-M") }, 32));
+            if (!mounts.back().ok()) {
+                QSKIP(qPrintable(QStringLiteral("cannot mount a btrfs image here: ") + mounts.back().error));
+            }
+        }
         if (setup.exists) {
             TestFiles::write(fileName, oldContents);
         }
@@ -411,6 +579,14 @@ public:
             QCOMPARE(
                 ::link(native(fileName).constData(), native(work.filePath(QStringLiteral("folder/link"))).constData()),
                 0);
+        }
+        if (setup.copyOnWriteFree >= 0) {
+            // As much room as a file of that size leaves, as near as filling a file system gets.
+            const QString reserve = folder + QStringLiteral("/reserve");
+            TestFiles::write(reserve, QByteArray(qsizetype(setup.copyOnWriteFree) << 10, 'r'));
+            SaveFixtures::fillUp(folder + QStringLiteral("/filler"));
+            QVERIFY(QFile::remove(reserve));
+            ::sync();
         }
         if (setup.bind) {
             boundSource = work.filePath(QStringLiteral("source.txt"));
@@ -432,6 +608,12 @@ public:
                 if (!SaveFixtures::setAttribute(
                         fileName, "system.posix_acl_access", SaveFixtures::readOnlyAclFor(4321))) {
                     QSKIP("this file system keeps no POSIX ACLs");
+                }
+            } else if (setup.attribute == "capability") {
+                const QString why
+                    = SaveFixtures::run({ QStringLiteral("setcap"), QStringLiteral("cap_net_raw+ep"), fileName });
+                if (!why.isEmpty()) {
+                    QSKIP(qPrintable(QStringLiteral("cannot give the file a capability: ") + why));
                 }
             } else if (!setup.attribute.isEmpty()) {
                 if (!SaveFixtures::setAttribute(fileName, setup.attribute.constData(), "kept")) {
@@ -534,6 +716,11 @@ private slots:
     void piecesCommittedInOrder();
     void failureAfterOverwriteKeepsCopy_data();
     void failureAfterOverwriteKeepsCopy();
+    void changedBeforeOverwrite_data();
+    void changedBeforeOverwrite();
+    void capabilityGivenBack_data();
+    void capabilityGivenBack();
+    void fullCopyOnWriteDisk_data();
     void fullCopyOnWriteDisk();
     void temporaryNameKeepsCharactersWhole_data();
     void temporaryNameKeepsCharactersWhole();
@@ -880,6 +1067,31 @@ void tst_SafeWrite::failureLeavesFileWhole_data()
         << Setup().hardLinked().withFault(QStringLiteral("folder fsync fails")) << ioError << false;
     QTest::newRow("size limit, append-only folder")
         << Setup().inAppendOnlyFolder().underSizeLimit(4096) << tooLarge << false;
+    // Growths that fail after some bytes, past an old end of 8 KiB.
+    const QString fullPast12k = QStringLiteral("disk full past 12k");
+    QTest::newRow("disk full during the growth, hard-linked file")
+        << Setup().hardLinked().withFault(fullPast12k) << noSpace << false;
+    QTest::newRow("disk full during the growth after a refused rename")
+        << Setup().withFault(QStringLiteral("rename EBUSY")).withFault(fullPast12k) << noSpace << false;
+    QTest::newRow("disk full during the growth, append-only folder")
+        << Setup().withFault(QStringLiteral("append-only folder")).withFault(fullPast12k) << noSpace << false;
+    QTest::newRow("disk full during the growth, set-ID hard-linked file saved by its owner")
+        << Setup().ownedBy(unprivileged, unprivileged).withMode(06755).hardLinked().savedByUser().withFault(fullPast12k)
+        << noSpace << false;
+
+    // Overwriting on copy-on-write takes new blocks: without room for them nothing is written.
+    const QString fullCopyOnWrite = QStringLiteral("copy-on-write, full");
+    QTest::newRow("full copy-on-write disk, hard-linked file")
+        << Setup().hardLinked().withFault(fullCopyOnWrite) << noSpace << false;
+    QTest::newRow("full copy-on-write disk, append-only folder")
+        << Setup().withFault(QStringLiteral("append-only folder")).withFault(fullCopyOnWrite) << noSpace << false;
+
+    // Written over with no copy anywhere: the failure says what the file may hold.
+    QTest::newRow("failing sync of a file written over, append-only folder")
+        << Setup()
+               .withFault(QStringLiteral("append-only folder"))
+               .withFault(QStringLiteral("fsync of the file written over fails"))
+        << ioError + QStringLiteral("; the file may now hold neither its old nor its new text") << true;
 }
 
 void tst_SafeWrite::failureLeavesFileWhole()
@@ -893,11 +1105,13 @@ void tst_SafeWrite::failureLeavesFileWhole()
         return;
     }
 
-    const QByteArray newContents = numberedLines(300000);
+    // Other lines than the old ones from the first byte on: old bytes overwritten show.
+    const QByteArray newContents = numberedLines(300000 + 3).mid(3);
     const SafeWriteResult result = fixture.save(setup, newContents);
     QCOMPARE(result.status, SafeWriteResult::WriteFailed);
     QCOMPARE(result.errorString, error);
-    QCOMPARE(TestFiles::read(fixture.fileName), replaced ? newContents : fixture.oldContents);
+    QVERIFY(TestFiles::read(fixture.fileName) == (replaced ? newContents : fixture.oldContents));
+    QCOMPARE(statOf(fixture.fileName).st_mode & 07777, fixture.before.st_mode & 07777);
     QCOMPARE(TestFiles::entries(fixture.folder), fixture.entriesBefore);
 }
 
@@ -1011,6 +1225,8 @@ void tst_SafeWrite::piecesCommittedInOrder_data()
         << Setup().withFault(QStringLiteral("append-only folder")) << true;
     QTest::newRow("copied into place, short writes")
         << Setup().hardLinked().withFault(QStringLiteral("short writes")) << true;
+    QTest::newRow("gathered for an append-only folder on copy-on-write with room")
+        << Setup().withFault(QStringLiteral("append-only folder")).withFault(QStringLiteral("copy-on-write")) << true;
 }
 
 void tst_SafeWrite::piecesCommittedInOrder()
@@ -1046,23 +1262,54 @@ void tst_SafeWrite::piecesCommittedInOrder()
 
 /*
  * A failure after old bytes were overwritten in place cannot leave the file whole: the
- * temporary file then stays, holding the whole new text, and the result names it.
+ * temporary file then stays, holding the whole new text, and the result names it. It belongs
+ * to the file's owner and group, where the saver may give it to them, and is never for others.
  */
 void tst_SafeWrite::failureAfterOverwriteKeepsCopy_data()
 {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<qsizetype>("newSize");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("copyOwner"); // unchanged: the file's
+    QTest::addColumn<int>("copyGroup");
+    QTest::addColumn<int>("copyMode");
 
+    const QString noSpace = QStringLiteral("No space left on device");
+    const QString ioError = QStringLiteral("Input/output error");
+    const QString overwriteFails = QStringLiteral("overwrite fails");
     QTest::newRow("shrinking cut fails") << Setup().sized(100000).hardLinked().withFault(
         QStringLiteral("ftruncate fails"))
-                                         << qsizetype(5000) << QStringLiteral("Input/output error");
+                                         << qsizetype(5000) << ioError << unchanged << unchanged << 0640;
     QTest::newRow("disk full during the overwrite, growing")
-        << Setup().hardLinked().withFault(QStringLiteral("overwrite fails")) << qsizetype(100000)
-        << QStringLiteral("No space left on device");
+        << Setup().hardLinked().withFault(overwriteFails) << qsizetype(100000) << noSpace << unchanged << unchanged
+        << 0640;
     QTest::newRow("disk full during the overwrite after a refused rename")
-        << Setup().sized(100000).withFault(QStringLiteral("rename EBUSY")).withFault(QStringLiteral("overwrite fails"))
-        << qsizetype(100000) << QStringLiteral("No space left on device");
+        << Setup().sized(100000).withFault(QStringLiteral("rename EBUSY")).withFault(overwriteFails)
+        << qsizetype(100000) << noSpace << unchanged << unchanged << 0640;
+    QTest::newRow("sync of the file written over fails")
+        << Setup().hardLinked().withFault(QStringLiteral("fsync of the file written over fails")) << qsizetype(100000)
+        << ioError << unchanged << unchanged << 0640;
+    QTest::newRow("sync of the file written over fails after a refused rename")
+        << Setup()
+               .withFault(QStringLiteral("rename EBUSY"))
+               .withFault(QStringLiteral("fsync of the file written over fails"))
+        << qsizetype(5000) << ioError << unchanged << unchanged << 0640;
+
+    QTest::newRow("another user's file, saved by root")
+        << Setup().ownedBy(4321, 8765).withMode(0664).hardLinked().withFault(overwriteFails) << qsizetype(100000)
+        << noSpace << unchanged << unchanged << 0660;
+    QTest::newRow("another user's private file, saved by root")
+        << Setup().ownedBy(4321, 8765).withMode(0700).hardLinked().withFault(overwriteFails) << qsizetype(100000)
+        << noSpace << unchanged << unchanged << 0600;
+    QTest::newRow("a file with an access ACL, whose group bits are the mask")
+        << Setup().withAttribute("acl").hardLinked().withFault(overwriteFails) << qsizetype(100000) << noSpace
+        << unchanged << unchanged << 0600;
+    QTest::newRow("another owner's group-writable file, saved by a group member")
+        << Setup().ownedBy(4321, 4322).withMode(0664).hardLinked().savedByUser(4322).withFault(overwriteFails)
+        << qsizetype(100000) << noSpace << unprivileged << unchanged << 0660;
+    QTest::newRow("another user's writable file in a sticky folder, saved by an outsider")
+        << Setup().ownedBy(4321, 4321).withMode(0666).inFolder(01777).savedByUser().withFault(overwriteFails)
+        << qsizetype(100000) << noSpace << unprivileged << unprivileged << 0600;
 }
 
 void tst_SafeWrite::failureAfterOverwriteKeepsCopy()
@@ -1070,6 +1317,9 @@ void tst_SafeWrite::failureAfterOverwriteKeepsCopy()
     QFETCH(Setup, setup);
     QFETCH(qsizetype, newSize);
     QFETCH(QString, error);
+    QFETCH(int, copyOwner);
+    QFETCH(int, copyGroup);
+    QFETCH(int, copyMode);
     QTemporaryDir work;
     const Fixture fixture(work, setup);
     if (!fixture.ready) {
@@ -1085,48 +1335,192 @@ void tst_SafeWrite::failureAfterOverwriteKeepsCopy()
     QCOMPARE(QString::fromLocal8Bit(result.keptCopy), fixture.folder + QLatin1Char('/') + kept.first());
     QVERIFY(TestFiles::read(QString::fromLocal8Bit(result.keptCopy)) == newContents);
     QVERIFY(TestFiles::read(fixture.fileName) != fixture.oldContents);
+    const struct stat copy = statOf(QString::fromLocal8Bit(result.keptCopy));
+    QCOMPARE(copy.st_uid, copyOwner == unchanged ? fixture.before.st_uid : userId(copyOwner));
+    QCOMPARE(copy.st_gid, copyGroup == unchanged ? fixture.before.st_gid : groupId(copyGroup));
+    QCOMPARE(copy.st_mode & 07777, mode_t(copyMode));
 }
 
 /*
- * On a nearly full btrfs, where overwriting needs new blocks that nothing reserves, a
- * hard-linked file that grows ends old or new, or else its whole new text is kept beside it.
+ * What another program does to the file after the writer read it, and before the overwrite
+ * in place, is written over: the file ends exactly new, whatever its size became, and keeps
+ * the mode it has then; set-ID bits that the write clears come back only where they were
+ * still set. A growth that fails is cut back to the size the file had right before it. The
+ * new text is longer than the old one, and shorter than the old one with the line appended.
  */
+void tst_SafeWrite::changedBeforeOverwrite_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("error");
+
+    const QString appended = QStringLiteral("a line appended");
+    const QString madePrivate = QStringLiteral("made private");
+    const QString cutShort = QStringLiteral("cut short");
+    const QList<std::pair<QByteArray, Setup>> ways = {
+        { "hard-linked file", Setup().hardLinked() },
+        { "after a refused rename", Setup().withFault(QStringLiteral("rename EBUSY")) },
+        { "gathered for an append-only folder", Setup().withFault(QStringLiteral("append-only folder")) },
+    };
+    for (const auto &[name, setup] : ways) {
+        QTest::newRow(appended.toLatin1() + ", " + name) << setup << appended << QString();
+        QTest::newRow(madePrivate.toLatin1() + ", " + name) << setup << madePrivate << QString();
+        QTest::newRow(cutShort.toLatin1() + ", then a growth past the size limit, " + name)
+            << Setup(setup).underSizeLimit(10000) << cutShort << QStringLiteral("File too large");
+    }
+    QTest::newRow(madePrivate.toLatin1() + ", replaced by rename") << Setup() << madePrivate << QString();
+    const QString appendedDuring = QStringLiteral("appended to during the overwrite");
+    QTest::newRow("a line appended during the overwrite without a lock, hard-linked file")
+        << Setup().hardLinked().withFault(appendedDuring) << QString() << QString();
+    QTest::newRow("a line appended during the overwrite without a lock, append-only folder")
+        << Setup().withFault(QStringLiteral("append-only folder")).withFault(appendedDuring) << QString() << QString();
+    QTest::newRow("set-user-ID bit taken away, hard-linked file saved by its owner")
+        << Setup().ownedBy(unprivileged, unprivileged).withMode(06755).hardLinked().savedByUser()
+        << QStringLiteral("set-user-ID bit taken away") << QString();
+}
+
+void tst_SafeWrite::changedBeforeOverwrite()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, change);
+    QFETCH(QString, error);
+    QTemporaryDir work;
+    const Fixture fixture(work, setup);
+    if (!fixture.ready) {
+        return;
+    }
+
+    const QByteArray newContents = numberedLines(fixture.oldContents.size() + 4000 + 3).mid(3);
+    SafeFileWriter writer(native(fixture.fileName));
+    {
+        // The size limit is for the overwrite, not for the copy of the new text.
+        Setup opening = setup;
+        opening.sizeLimit = 0;
+        const SaveConditions conditions(opening);
+        QVERIFY(conditions.ok());
+        QVERIFY(writer.open().ok());
+        QVERIFY(writer.write(newContents.constData(), newContents.size()));
+    }
+    const QByteArray path = native(fixture.fileName);
+    if (change == QStringLiteral("a line appended")) {
+        QFile file(fixture.fileName);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(QByteArray(4095, 'x') + '\n'), qint64(4096));
+    } else if (change == QStringLiteral("cut short")) {
+        QCOMPARE(::truncate(path.constData(), 4096), 0);
+    } else if (change == QStringLiteral("made private")) {
+        QCOMPARE(::chmod(path.constData(), 0600), 0);
+    } else if (!change.isEmpty()) {
+        QCOMPARE(::chmod(path.constData(), fixture.before.st_mode & 07777 & ~S_ISUID), 0);
+    }
+    const QByteArray meanwhile = TestFiles::read(fixture.fileName);
+    const mode_t modeMeanwhile = statOf(fixture.fileName).st_mode & 07777;
+    SafeWriteResult result;
+    {
+        const SaveConditions conditions(setup);
+        result = writer.commit();
+    }
+
+    if (error.isEmpty()) {
+        QVERIFY2(result.ok(), qPrintable(result.errorString));
+        QVERIFY(TestFiles::read(fixture.fileName) == newContents);
+    } else {
+        QCOMPARE(result.status, SafeWriteResult::WriteFailed);
+        QCOMPARE(result.errorString, error);
+        QVERIFY(TestFiles::read(fixture.fileName) == meanwhile);
+    }
+    QCOMPARE(statOf(fixture.fileName).st_mode & 07777, modeMeanwhile);
+    QCOMPARE(TestFiles::entries(fixture.folder), fixture.entriesBefore);
+}
+
+/*
+ * Every write drops a file capability, and root gives it back, whichever way the file is
+ * written; where setting it is refused, the text is saved and the capability stays dropped,
+ * as for a process that may not set one.
+ */
+void tst_SafeWrite::capabilityGivenBack_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("kept");
+
+    const Setup capable = Setup().withAttribute("capability");
+    const QString refused = QStringLiteral("attribute refused");
+    QTest::newRow("replaced by rename") << capable << true;
+    QTest::newRow("hard-linked file") << Setup(capable).hardLinked() << true;
+    QTest::newRow("gathered for an append-only folder")
+        << Setup(capable).withFault(QStringLiteral("append-only folder")) << true;
+    QTest::newRow("hard-linked file, setting it refused") << Setup(capable).hardLinked().withFault(refused) << false;
+    QTest::newRow("one link, setting it refused") << Setup(capable).withFault(refused) << false;
+}
+
+void tst_SafeWrite::capabilityGivenBack()
+{
+    QFETCH(Setup, setup);
+    QFETCH(bool, kept);
+    QTemporaryDir work;
+    const Fixture fixture(work, setup);
+    if (!fixture.ready) {
+        return;
+    }
+    QVERIFY(fixture.attributesBefore.contains("security.capability"));
+
+    const SafeWriteResult result = fixture.save(setup, longText);
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QCOMPARE(TestFiles::read(fixture.fileName), longText);
+    QMap<QByteArray, QByteArray> expected = fixture.attributesBefore;
+    if (!kept) {
+        expected.remove("security.capability");
+    }
+    QCOMPARE(SaveFixtures::attributes(fixture.fileName), expected);
+    QCOMPARE(statOf(fixture.fileName).st_mode & 07777, fixture.before.st_mode & 07777);
+    QCOMPARE(TestFiles::entries(fixture.folder), fixture.entriesBefore);
+}
+
+/*
+ * On a nearly full btrfs, where overwriting needs new blocks that nothing reserves, a file
+ * written in place is refused before anything changes where the free space cannot cover
+ * that, whether or not a copy of the new text could be made beside it, and written where it
+ * can. The file holds 3 MiB and grows by 64 KiB; the room left is as near as filling a file
+ * system gets.
+ */
+void tst_SafeWrite::fullCopyOnWriteDisk_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("room");
+
+    const Setup hardLinked = Setup().sized(3 << 20).hardLinked();
+    const Setup unwritableFolder
+        = Setup().sized(3 << 20).ownedBy(unprivileged, unprivileged).inFolder(0555).savedByUser();
+    QTest::newRow("hard-linked file, room for the copy, not for the overwrite")
+        << Setup(hardLinked).onCopyOnWrite(4096) << false;
+    QTest::newRow("hard-linked file, room for both") << Setup(hardLinked).onCopyOnWrite(12288) << true;
+    QTest::newRow("folder that may not be written, no room for the overwrite")
+        << Setup(unwritableFolder).onCopyOnWrite(1024) << false;
+    QTest::newRow("folder that may not be written, room for it") << Setup(unwritableFolder).onCopyOnWrite(6144) << true;
+}
+
 void tst_SafeWrite::fullCopyOnWriteDisk()
 {
-    if (::geteuid() != 0 || !privateMountsRefused.isEmpty()) {
-        QSKIP("needs root and mounts of this test's own");
-    }
+    QFETCH(Setup, setup);
+    QFETCH(bool, room);
     QTemporaryDir work;
-    const QString folder = work.filePath(QStringLiteral("folder"));
-    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
-    const SaveFixtures::Mount disk = SaveFixtures::Mount::loopImage(work.filePath(QStringLiteral("btrfs.img")), folder,
-        { QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("-M") }, 32);
-    if (!disk.ok()) {
-        QSKIP(qPrintable(QStringLiteral("cannot mount a btrfs image here: ") + disk.error));
+    const Fixture fixture(work, setup);
+    if (!fixture.ready) {
+        return;
     }
-    const QString fileName = folder + QStringLiteral("/a.txt");
-    const QByteArray oldContents = numberedLines(3 << 20);
-    TestFiles::write(fileName, oldContents);
-    QCOMPARE(::link(native(fileName).constData(), native(folder + QStringLiteral("/link")).constData()), 0);
-    // Room for the temporary file, not for that and a copy of every overwritten block too.
-    TestFiles::write(folder + QStringLiteral("/reserve"), QByteArray(4 << 20, 'r'));
-    SaveFixtures::fillUp(folder + QStringLiteral("/filler"));
-    QVERIFY(QFile::remove(folder + QStringLiteral("/reserve")));
-    ::sync();
-    const QStringList before = TestFiles::entries(folder);
 
-    const QByteArray newContents = numberedLines((3 << 20) + 65536 + 3).mid(3);
-    const SafeWriteResult result = safeWriteFile(fileName, newContents);
-    const QByteArray now = TestFiles::read(fileName);
-    if (result.ok()) {
-        QVERIFY(now == newContents);
-    } else if (result.keptCopy.isEmpty()) {
-        QVERIFY2(now == oldContents, qPrintable(result.errorString));
+    const QByteArray newContents = numberedLines(fixture.oldContents.size() + 65536 + 3).mid(3);
+    const SafeWriteResult result = fixture.save(setup, newContents);
+    if (room) {
+        QVERIFY2(result.ok(), qPrintable(result.errorString));
+        QVERIFY(TestFiles::read(fixture.fileName) == newContents);
     } else {
-        QVERIFY(TestFiles::read(QString::fromLocal8Bit(result.keptCopy)) == newContents);
-        QVERIFY(QFile::remove(QString::fromLocal8Bit(result.keptCopy)));
+        QCOMPARE(result.status, SafeWriteResult::WriteFailed);
+        QCOMPARE(result.errorString, QStringLiteral("No space left on device"));
+        QCOMPARE(result.keptCopy, QByteArray());
+        QVERIFY(TestFiles::read(fixture.fileName) == fixture.oldContents);
     }
-    QCOMPARE(TestFiles::entries(folder), before);
+    QCOMPARE(TestFiles::entries(fixture.folder), fixture.entriesBefore);
 }
 
 // Every name in a folder as its exact bytes.
@@ -1315,13 +1709,9 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary()
     const QString fileName = work.filePath(QStringLiteral("a.txt"));
     TestFiles::write(fileName, shortText);
 
-    int ready[2];
-    int proceed[2];
-    QCOMPARE(::pipe(ready), 0);
-    QCOMPARE(::pipe(proceed), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    Child child;
+    QVERIFY(child.started());
+    if (child.inChild()) {
         if (ignoredBefore) {
             std::signal(signalNumber, SIG_IGN);
         }
@@ -1330,22 +1720,17 @@ void tst_SafeWrite::terminatingSignalRemovesTemporary()
         if (!writer.open().ok() || !writer.write(longText.constData(), longText.size())) {
             ::_exit(3);
         }
-        char byte = 'r';
-        if (::write(ready[1], &byte, 1) != 1 || ::read(proceed[0], &byte, 1) != 1) {
+        if (!child.readyThenWait()) {
             ::_exit(4);
         }
         ::_exit(writer.commit().ok() ? 0 : 5);
     }
-    char byte = 0;
-    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    QVERIFY2(child.waitUntilReady(), "the child ended before it was ready");
     QCOMPARE(TestFiles::entries(work.path()).size(), 2); // the file and its temporary
-    QCOMPARE(::kill(child, signalNumber), 0);
-    QCOMPARE(::write(proceed[1], &byte, 1), ssize_t(1));
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    for (const int fd : { ready[0], ready[1], proceed[0], proceed[1] }) {
-        ::close(fd);
-    }
+    QCOMPARE(::kill(child.pid(), signalNumber), 0);
+    // The signal may have ended the child already; one that it ignores lets it go on.
+    (void)child.letGoOn();
+    const int status = child.status();
 
     if (ignoredBefore) {
         QVERIFY(WIFEXITED(status));
@@ -1394,15 +1779,11 @@ void tst_SafeWrite::overwriteStoppedBySignal()
     }
     const QStringList before = TestFiles::entries(work.path());
 
-    int ready[2];
-    int proceed[2];
-    QCOMPARE(::pipe(ready), 0);
-    QCOMPARE(::pipe(proceed), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        Faults::pauseReady = ready[1];
-        Faults::pauseProceed = proceed[0];
+    Child child;
+    QVERIFY(child.started());
+    if (child.inChild()) {
+        Faults::pauseReady = child.readyEnd();
+        Faults::pauseProceed = child.proceedEnd();
         Faults::positionedWrites = 0;
         safeWriteSystemCalls.pwrite = Faults::pausingPwrite;
         if (way.contains(QStringLiteral("append-only"))) {
@@ -1414,17 +1795,12 @@ void tst_SafeWrite::overwriteStoppedBySignal()
         SafeFileWriter::removeTemporaryOnTerminatingSignals();
         ::_exit(safeWriteFile(native(fileName), newContents).ok() ? 0 : 5);
     }
-    char byte = 0;
-    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
-    QCOMPARE(::kill(child, signalNumber), 0);
+    QVERIFY2(child.waitUntilReady(), "the child ended before its second write");
+    QCOMPARE(::kill(child.pid(), signalNumber), 0);
     if (signalNumber != SIGKILL) {
-        QCOMPARE(::write(proceed[1], &byte, 1), ssize_t(1));
+        QVERIFY(child.letGoOn());
     }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    for (const int fd : { ready[0], ready[1], proceed[0], proceed[1] }) {
-        ::close(fd);
-    }
+    const int status = child.status();
 
     QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
     QCOMPARE(WTERMSIG(status), signalNumber);
