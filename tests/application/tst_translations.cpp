@@ -173,27 +173,28 @@ Catalogue readCatalogue(const QString &fileName)
     return catalogue;
 }
 
-// The markers (%1), tags (<b>) and line breaks of a text, in order, which a translation keeps
-// (markers in any order).
+// What a pattern finds in a text, in order: the markers (%1), or the tags (<b>) and line
+// breaks, which a translation keeps.
+QStringList matchesOf(const QString &text, const char *pattern)
+{
+    QStringList matches;
+    QRegularExpressionMatchIterator found = QRegularExpression(QString::fromLatin1(pattern)).globalMatch(text);
+    while (found.hasNext()) {
+        matches << found.next().captured();
+    }
+    return matches;
+}
+
 QStringList markersOf(const QString &text)
 {
-    QStringList markers;
-    QRegularExpressionMatchIterator found = QRegularExpression(QStringLiteral("%\\d+")).globalMatch(text);
-    while (found.hasNext()) {
-        markers << found.next().captured();
-    }
-    markers.sort();
+    QStringList markers = matchesOf(text, "%\\d+");
+    markers.sort(); // a translation may take them in another order
     return markers;
 }
 
 QStringList tagsOf(const QString &text)
 {
-    QStringList tags;
-    QRegularExpressionMatchIterator found = QRegularExpression(QStringLiteral("<[^>]*>|\n")).globalMatch(text);
-    while (found.hasNext()) {
-        tags << found.next().captured();
-    }
-    return tags;
+    return matchesOf(text, "<[^>]*>|\n");
 }
 
 // The mnemonic markers of a menu text: an "&" that is not doubled.
