@@ -188,4 +188,12 @@ Sie werden als Ersatzzeichen (�) angezeigt, und beim Speichern der Datei werde
         <translation>; der vollständige neue Text ist in %1 erhalten</translation>
     </message>
 </context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QT_LAYOUT_DIRECTION</source>
+        <comment>Translate this string to the string &apos;LTR&apos; in left-to-right languages or to &apos;RTL&apos; in right-to-left languages (such as Hebrew and Arabic) to get proper widget layout.</comment>
+        <translation>LTR</translation>
+    </message>
+</context>
 </TS>

@@ -188,4 +188,12 @@ Ils sont affichés comme caractères de remplacement (�), et l&apos;enregistre
         <translation>&#xa0;; tout le nouveau texte est conservé dans %1</translation>
     </message>
 </context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QT_LAYOUT_DIRECTION</source>
+        <comment>Translate this string to the string &apos;LTR&apos; in left-to-right languages or to &apos;RTL&apos; in right-to-left languages (such as Hebrew and Arabic) to get proper widget layout.</comment>
+        <translation>LTR</translation>
+    </message>
+</context>
 </TS>
