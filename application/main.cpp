@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "applicationicon.h"
 #include "mainwindow.h"
 #include "translators.h"
 
@@ -15,6 +16,15 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 #endif
     QApplication app(argc, argv);
+
+    // The desktop's shell matches the window to its entry org.kestrane.Application.desktop
+    // (grouping, the launcher's icon): on X11 by WM_CLASS, whose class the toolkit takes from
+    // the application name (its instance stays the program's name, or -name), on Wayland by the
+    // app_id, taken from the desktop file name.
+    QCoreApplication::setApplicationName(QStringLiteral("org.kestrane.Application"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrane.Application"));
+    QGuiApplication::setWindowIcon(applicationIcon());
+
     // The window's texts, and the toolkit's buttons and dialogs, in the user's language where
     // there is a catalogue for it; installed before the window takes its texts.
     const Translators translators;
