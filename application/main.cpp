@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "applicationicon.h"
+#include "displayguard.h"
 #include "mainwindow.h"
 #include "translators.h"
 
@@ -15,7 +16,10 @@ int main(int argc, char *argv[])
     // Qt 6 always does.
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 #endif
+    // Without a display one line says so, instead of the toolkit's abort.
+    DisplayGuard displayGuard(argv[0]);
     QApplication app(argc, argv);
+    displayGuard.release();
 
     // The desktop's shell matches the window to its entry org.kestrane.Application.desktop
     // (grouping, the launcher's icon): on X11 by WM_CLASS, whose class the toolkit takes from
