@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "applicationicon.h"
+#include "displayguard.h"
 #include "mainwindow.h"
 #include "translators.h"
 
@@ -14,7 +16,19 @@ int main(int argc, char *argv[])
     // Qt 6 always does.
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 #endif
+    // Without a display one line says so, instead of the toolkit's abort.
+    DisplayGuard displayGuard(argv[0]);
     QApplication app(argc, argv);
+    displayGuard.release();
+
+    // The desktop's shell matches the window to its entry org.kestrane.Application.desktop
+    // (grouping, the launcher's icon): on X11 by WM_CLASS, whose class the toolkit takes from
+    // the application name (its instance stays the program's name, or -name), on Wayland by the
+    // app_id, taken from the desktop file name.
+    QCoreApplication::setApplicationName(QStringLiteral("org.kestrane.Application"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrane.Application"));
+    QGuiApplication::setWindowIcon(applicationIcon());
+
     // The window's texts, and the toolkit's buttons and dialogs, in the user's language where
     // there is a catalogue for it; installed before the window takes its texts.
     const Translators translators;

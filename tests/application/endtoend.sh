@@ -1,24 +1,26 @@
 #!/bin/sh
 # Drives the editor's real window on a virtual X display with xdotool: the first start is
-# untitled at the default geometry, pasting from an empty clipboard and selection takes
-# nothing, typing marks the title, Ctrl+S saves through the file
+# untitled at the default geometry, its window's class is the desktop entry's StartupWMClass
+# and it carries the application icon at every size compiled in, pasting from an empty
+# clipboard and selection takes nothing, typing marks the title, Ctrl+S saves through the file
 # dialog, closing with changes asks first, and the next start opens where the last one closed,
-# untitled whatever the arguments.
+# untitled whatever the arguments, with the entry's class whatever the instance name.
 # Every wait polls with a time limit, so the check is quick where the machine is and still
 # patient on a slow one.
 #
-# Usage: endtoend.sh PROGRAM
-# Exits with 77 (skipped) when Xvfb or xdotool is missing. With ENDTOEND_SCREENSHOT=FILE (and
-# ImageMagick's import) a picture of the screen is taken while the edited window is shown.
+# Usage: endtoend.sh PROGRAM DESKTOPENTRY
+# Exits with 77 (skipped) when Xvfb, xdotool or xprop is missing. With ENDTOEND_SCREENSHOT=FILE
+# (and ImageMagick's import) a picture of the screen is taken while the edited window is shown.
 set -u
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
         exit 77
     fi
 done
 program=$(realpath "$1")
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$2")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/editor-endtoend.XXXXXX")
 xvfb=""
@@ -89,6 +91,12 @@ geometryis() {
         && grep -qx "WIDTH=$3" "$work/geometry" && grep -qx "HEIGHT=$4" "$work/geometry"
 }
 
+# The window's WM_CLASS is "INSTANCE", then the class the desktop entry expects.
+classis() {
+    xprop -id "$window" WM_CLASS >"$work/class" 2>&1 &&
+        [ "$(cat "$work/class")" = "WM_CLASS(STRING) = \"$1\", \"$wmclass\"" ]
+}
+
 holds() {
     [ -f "$document" ] && [ "$(od -An -c "$document")" = "$(printf '%s' "$1" | od -An -c)" ]
 }
@@ -106,6 +114,13 @@ start
 waitfor 30 findwindow '^untitled\.txt - Application$' || fail "no untitled window appeared"
 window=$found
 waitfor 10 geometryis 200 200 400 400 || fail "first start not at 200,200 400x400: $(tr '\n' ' ' <"$work/geometry")"
+
+# The shell matches the window to its desktop entry by the class, and shows the icon that the
+# window gives at the size it needs: title bar, taskbar, task switcher.
+[ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
+waitfor 10 classis application || fail "the window's class is not the desktop entry's $wmclass: $(cat "$work/class")"
+icons=$(xprop -id "$window" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)):.*/\1x\2/p' | tr '\n' ' ')
+[ "$icons" = "16x16 22x22 24x24 32x32 48x48 64x64 128x128 " ] || fail "the window's icon sizes are '$icons'"
 
 # A fresh display has nothing on the clipboard and no primary selection: every way to paste
 # takes nothing, before and after typing, and marks nothing.
@@ -173,10 +188,11 @@ editor=""
 [ -f "$settings" ] || fail "no geometry stored in $settings"
 
 # The next start opens where the last one closed, untitled again: a file name argument is
-# ignored, and the toolkit takes its own options.
-start -style fusion "$document"
+# ignored, and the toolkit takes its own options (-name sets the instance, not the class).
+start -style fusion -name editor "$document"
 waitfor 30 findwindow '^untitled\.txt - Application$' || fail "no window on the second start"
 window=$found
+waitfor 10 classis editor || fail "-name changed more than the instance: $(cat "$work/class")"
 waitfor 10 geometryis 300 150 500 350 || fail "geometry not restored: $(tr '\n' ' ' <"$work/geometry")"
 focus "$window"
 xdotool key ctrl+q

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
+#include "applicationicon.h"
+
 // The six pictures compiled into the editor, each at 32 pixels and at 64 for a screen scaled by
-// two. Nothing here calls Q_INIT_RESOURCE: the collection must have registered itself during
-// static initialization.
+// two, and, in a collection of its own, the application icon of its windows. Nothing here calls
+// Q_INIT_RESOURCE: the collections must have registered themselves during static initialization.
 class tst_Icons : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ private slots:
     void pngHeader();
     void transparency_data();
     void transparency();
+    void applicationIconHoldsTheThemePictures();
+    void applicationIconIsSharpWhenScaled_data();
+    void applicationIconIsSharpWhenScaled();
 
 private:
     void addNames();
@@ -149,6 +154,60 @@ void tst_Icons::transparency()
     QVERIFY2(transparent > 0, "no transparent background");
     QVERIFY2(partial > 0, "no soft edges");
     QVERIFY2(opaque > 0, "no solid picture");
+}
+
+static const int applicationIconSizes[] = { 16, 22, 24, 32, 48, 64, 128 };
+
+static QString themePicture(int size)
+{
+    return QStringLiteral(IMAGES_DIR "/appicon/%1x%1/org.kestrane.Application.png").arg(size);
+}
+
+// Seven sizes, each stored byte for byte as the picture that the package installs into the
+// icon theme, uncompressed, and none of them among the toolbar pictures.
+void tst_Icons::applicationIconHoldsTheThemePictures()
+{
+    QStringList names;
+    QList<QSize> sizes;
+    for (const int size : applicationIconSizes) {
+        names << QString::number(size) + QStringLiteral(".png");
+        sizes << QSize(size, size);
+    }
+    names.sort();
+    QCOMPARE(QDir(QStringLiteral(":/appicon")).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name), names);
+
+    QList<QSize> available = applicationIcon().availableSizes();
+    std::sort(available.begin(), available.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(available, sizes);
+
+    for (const int size : applicationIconSizes) {
+        const QResource resource(QStringLiteral(":/appicon/%1.png").arg(size));
+        QVERIFY(resource.isValid());
+        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+        QFile source(themePicture(size));
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.errorString()));
+        const QByteArray stored(reinterpret_cast<const char *>(resource.data()), int(resource.size()));
+        QVERIFY2(stored == source.readAll(), qPrintable(source.fileName()));
+    }
+}
+
+void tst_Icons::applicationIconIsSharpWhenScaled_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : { 16, 24, 32, 64 }) {
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+    }
+}
+
+// On this screen, scaled by two, a window icon asked for at a size is drawn from the picture of
+// twice that size, not from the small one blown up.
+void tst_Icons::applicationIconIsSharpWhenScaled()
+{
+    QFETCH(int, size);
+    QImage drawn = applicationIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+    drawn.setDevicePixelRatio(1);
+    QImage sharp = QImage(themePicture(2 * size)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn, sharp);
 }
 
 int main(int argc, char *argv[])

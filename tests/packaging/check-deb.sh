@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# check-deb.sh CPACKCONFIG SUITESHIFT EXAMPLES WORKDIR
+# check-deb.sh CPACKCONFIG SUITESHIFT EXAMPLES WORKDIR HARDENED CXX
 #
 # Builds the Debian packages with cpack, checks them with lintian (any error or warning fails),
 # checks their control data and contents, unpacks them into a scratch folder with dpkg-deb -x,
 # and runs the unpacked suiteshift over a copy of the bundled example: its listing must equal
-# the one of the program in the build tree.
+# the one of the program in the build tree. Where HARDENED is 1 (a release build with the
+# hardening flags), both programs must carry every one of Debian's flags and lintian may show no
+# hardening tag; a program that CXX builds without the flags shows the check sees each missing.
 set -euo pipefail
-config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4
+config=$(realpath "$1") builtProgram=$(realpath "$2") examples=$(realpath "$3") work=$4 hardened=$5 cxx=$6
 source "$(dirname "$0")/checks.sh"
-need cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file lintian
+need cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man file lintian readelf
 unset QT_MESSAGE_PATTERN
 enter_work "$work"
 
@@ -23,6 +25,10 @@ editor=(out/kestrane-application_*.deb)
 lintian --allow-root --fail-on error,warning --display-level '>=pedantic' --tag-display-limit 0 \
     out/*.deb >lintian.log 2>&1 || fail "lintian finds errors or warnings:"
 sed 's/^/lintian: /' lintian.log
+# Its hardening tags are only informational, and each means a flag the build left out.
+if [ "$hardened" = 1 ] && grep ' hardening-' lintian.log; then
+    fail "lintian finds programs built without a hardening flag"
+fi
 
 # Depends comes from dpkg-shlibdeps: the tool needs the toolkit's core library and not its
 # widgets, the editor needs the widgets.
@@ -75,6 +81,22 @@ else
             fail "$png is not a $size x $size PNG: $(file -b "$png")"
         fi
     done
+fi
+
+# Both programs as packaged (stripped) carry every hardening flag.
+if [ "$hardened" = 1 ]; then
+    for program in root/usr/bin/suiteshift root/usr/bin/application; do
+        missing=$(hardening_missing "$program" | paste -sd ,)
+        [ -z "$missing" ] || fail "$program is built without $missing"
+    done
+    printf '#include <cstring>\nint main(int, char **argv) { char b[64]; std::strcpy(b, argv[0]); return b[1]; }\n' >bare.cpp
+    "$cxx" -O2 -U_FORTIFY_SOURCE -fno-stack-protector -fno-pie -no-pie -Wl,-z,norelro -Wl,-z,lazy \
+        bare.cpp -o bare
+    missing=$(hardening_missing bare | paste -sd ,)
+    [ "$missing" = "PIE,RELRO,BIND_NOW,stack protector,_FORTIFY_SOURCE" ] ||
+        fail "a program built without hardening flags is missing only '$missing'"
+else
+    echo "not a hardened release build: the hardening flags are not checked"
 fi
 
 # The unpacked program over a copy of the example, in -diff mode: same listing as the built

@@ -23,3 +23,20 @@ fail() {
 exit_on_failures() {
     [ $failures -eq 0 ] || exit 1
 }
+
+# hardening_missing PROGRAM: prints, one a line, each of Debian's hardening features that the
+# ELF program lacks, read from its headers and dynamic symbols as hardening-check reads them:
+# a position-independent executable, read-only relocations, immediate binding, the stack
+# protector's failure handler and glibc's checked (_FORTIFY_SOURCE) functions. A stripped
+# program keeps all of these.
+hardening_missing() {
+    local program=$1 header segments dynamic imports
+    header=$(readelf -hW "$program") && segments=$(readelf -lW "$program") &&
+        dynamic=$(readelf -dW "$program") && imports=$(readelf --dyn-syms -W "$program" | grep ' UND ') ||
+        { echo "an ELF program"; return; }
+    grep -Eq 'Type: +DYN' <<<"$header" && grep -Eq '\(FLAGS_1\).* PIE' <<<"$dynamic" || echo "PIE"
+    grep -q GNU_RELRO <<<"$segments" || echo "RELRO"
+    grep -Eq '\(BIND_NOW\)|\(FLAGS\).* BIND_NOW|\(FLAGS_1\).* NOW' <<<"$dynamic" || echo "BIND_NOW"
+    grep -q ' __stack_chk_fail@' <<<"$imports" || echo "stack protector"
+    grep -v ' __stack_chk_fail@' <<<"$imports" | grep -Eq ' __[[:alnum:]_]+_chk@' || echo "_FORTIFY_SOURCE"
+}

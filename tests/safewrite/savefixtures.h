@@ -74,10 +74,10 @@ public:
     }
     ~ActingAsUser()
     {
-        if (savedGroupCount >= 0) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-            (void)::setgroups(size_t(savedGroupCount), savedGroups);
+        // The rest of the test run would go on without root's rights and fail far from here.
+        if (savedGroupCount >= 0
+            && (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(size_t(savedGroupCount), savedGroups) != 0)) {
+            qFatal("cannot act as root again: %s", std::strerror(errno));
         }
     }
     ActingAsUser(const ActingAsUser &) = delete;
