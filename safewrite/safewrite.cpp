@@ -126,6 +126,10 @@ SafeWriteResult SafeFileWriterPrivate::open()
         return { SafeWriteResult::WriteFailed,
             QStringLiteral("The name became a symbolic link after the file was read; nothing was written"), {} };
     }
+    if (found == Target::Found::NoReader) {
+        return { SafeWriteResult::WriteFailed,
+            QStringLiteral("No program opened the pipe for reading; nothing was written"), {} };
+    }
     const bool exists = found == Target::Found::Existing;
     const bool regular = exists && S_ISREG(target.status.st_mode);
     const bool takesTemporary

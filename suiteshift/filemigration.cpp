@@ -266,8 +266,9 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
         return;
     }
 
-    // A pipe or a device is read to its end before it is opened for writing: a pipe that this
-    // process holds open for writing would never end.
+    // A pipe or a device is read to its end and let go of before it is opened for writing: a
+    // pipe that this process held open for writing would never end, and one that it still
+    // read would open for writing at once, reader or not, and take the new text itself.
     if (!regular) {
         // Still held whole, as nothing is let go of for such a file.
         beginning.append(newLine);
@@ -276,6 +277,8 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
         while (nextLine()) {
             beginning.append(migrateLine(rules, line, changed, counts) ? std::string_view(changed) : line);
         }
+        ::close(fd);
+        fd = -1;
     }
 
     const SafeWriteResult opened = writer.open();
@@ -299,10 +302,12 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
     }
     std::string().swap(beginning);
 
-    while (nextLine()) {
+    while (fd >= 0 && nextLine()) {
         newText.write(migrateLine(rules, line, newLine, counts) ? std::string_view(newLine) : line);
     }
-    ::close(fd);
+    if (fd >= 0) {
+        ::close(fd);
+    }
     newText.flush();
 
     printMessage("%s", summaryLine(argument, counts.changedLines).constData());

@@ -1,5 +1,6 @@
 #include "safewrite.h"
 #include "safewrite_p.h"
+#include "waitlimit_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,6 +280,20 @@ int refusedAttribute(int, const char *, const void *, size_t, int)
     return -1;
 }
 } // namespace Faults
+
+// Waits for another program (a lock, a pipe's reader) give up after a tenth of a second
+// while the object lives, so that a test of what happens past the limit is quick.
+class ShortWaits
+{
+public:
+    ShortWaits() : saved(WaitLimit::milliseconds) { WaitLimit::milliseconds = 100; }
+    ~ShortWaits() { WaitLimit::milliseconds = saved; }
+    ShortWaits(const ShortWaits &) = delete;
+    ShortWaits &operator=(const ShortWaits &) = delete;
+
+private:
+    int saved;
+};
 
 class InjectedFaults
 {
@@ -698,21 +713,34 @@ void tst_SafeWrite::failedInPlaceWriteIsReported()
     QCOMPARE(result.errorString, QStringLiteral("File too large"));
 }
 
+// A device and a pipe take the bytes as they come. A FIFO that nobody opens for reading
+// within the wait limit (shortened here) is a failed write, not a save that waits for ever.
 void tst_SafeWrite::nonRegularFileWrittenInPlace_data()
 {
-    QTest::addColumn<bool>("pipe");
-    QTest::newRow("device") << false;
-    QTest::newRow("pipe, through its link in /proc/self/fd") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("device") << QStringLiteral("device");
+    QTest::newRow("pipe, through its link in /proc/self/fd") << QStringLiteral("pipe");
+    QTest::newRow("FIFO that nobody reads") << QStringLiteral("unread FIFO");
 }
 
 void tst_SafeWrite::nonRegularFileWrittenInPlace()
 {
-    QFETCH(bool, pipe);
-    if (!pipe) {
+    QFETCH(QString, kind);
+    if (kind == QStringLiteral("device")) {
         const SafeWriteResult result = safeWriteFile(QStringLiteral("/dev/null"), longText);
         QVERIFY2(result.ok(), qPrintable(result.errorString));
         QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists());
         QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+        return;
+    }
+    if (kind == QStringLiteral("unread FIFO")) {
+        QTemporaryDir work;
+        const QString fifo = work.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(native(fifo).constData(), 0644), 0);
+        const ShortWaits shortWaits;
+        const SafeWriteResult result = safeWriteFile(fifo, shortText);
+        QCOMPARE(result.status, SafeWriteResult::WriteFailed);
+        QCOMPARE(result.errorString, QStringLiteral("No program opened the pipe for reading; nothing was written"));
         return;
     }
     int ends[2];
