@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include <sys/file.h>
+
 namespace
 {
 
@@ -25,6 +27,7 @@ namespace WaitLimit
 {
 
 int milliseconds = 5000;
+int (*flockCall)(int fd, int operation) = ::flock;
 
 Pauses::Pauses() : deadline(now() + milliseconds * 1000000LL), interval(firstInterval)
 { }
@@ -44,6 +47,22 @@ bool Pauses::next()
     interval = std::min(interval * 2, longestInterval);
     errno = savedErrno;
     return true;
+}
+
+bool lock(int fd, int operation)
+{
+    const bool granted = retry([fd, operation]() {
+        while (flockCall(fd, operation | LOCK_NB) != 0) {
+            if (errno != EINTR) {
+                return errno != EWOULDBLOCK;
+            }
+        }
+        return true;
+    });
+    if (!granted) {
+        errno = EWOULDBLOCK;
+    }
+    return granted;
 }
 
 } // namespace WaitLimit

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "rewriterules.h"
 #include "safewrite.h"
+#include "waitlimit.h"
 
 #include <QString>
 
@@ -109,8 +110,8 @@ void flushStandardOutput()
 
 // Opens the file by the argument's bytes, and says whether the name was a symbolic link. A
 // directory opens for reading on this system but holds no lines, so it is refused here, as a
-// file that cannot be opened.
-int openForReading(const char *argument, bool &regular, bool &link)
+// file that cannot be opened. With locking, a regular file is read under a shared lock.
+int openForReading(const char *argument, bool locking, bool &regular, bool &link)
 {
     int fd = ::open(argument, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     link = fd < 0 && errno == ELOOP;
@@ -122,10 +123,12 @@ int openForReading(const char *argument, bool &regular, bool &link)
     if (fd >= 0 && ::fstat(fd, &status) == 0) {
         if (!S_ISDIR(status.st_mode)) {
             regular = S_ISREG(status.st_mode);
-            if (regular) {
-                // Another run overwriting it in place waits until this one has read it, and
-                // this one until that one is done: it is read old or new, never half of each.
-                while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) { }
+            // Another run overwriting it in place waits until this one has read it, and this
+            // one until that one is done: it is read old or new, never half of each. A
+            // listing, which writes nothing, takes no lock, so that a reader of its output
+            // that stops (a pager) holds up no one.
+            if (regular && locking && !WaitLimit::lock(fd, LOCK_SH)) {
+                fatalMessage("Unable to read file '%s': Another program holds a lock on the file", argument);
             }
             return fd;
         }
@@ -374,7 +377,7 @@ void migrateFile(const char *argument, bool printDiff, const RewriteRules &rules
 {
     bool regular = false;
     bool link = false;
-    const int fd = openForReading(argument, regular, link);
+    const int fd = openForReading(argument, !printDiff, regular, link);
     if (printDiff) {
         listFile(fd, argument, rules);
     } else {

@@ -49,6 +49,10 @@ qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArra
  * is never written, and a name that was no symbolic link when it was read is never followed as
  * one when it is written.
  *
+ * Outside difference mode, a regular file is read under a shared lock (flock), which an
+ * overwrite in place by another run waits for; a lock that another program holds for more than
+ * a few seconds ends the run, with the file untouched.
+ *
  * A file that cannot be opened, read or written, and a failed write to standard output, end
  * the process with a fatal message.
  */

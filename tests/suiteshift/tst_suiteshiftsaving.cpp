@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -291,6 +292,9 @@ private slots:
     void pipeReadToItsEnd();
     void concurrentRunsBothSucceed_data();
     void concurrentRunsBothSucceed();
+    void lockHeldElsewhere_data();
+    void lockHeldElsewhere();
+    void listingHoldsNoLock();
     void readErrorAfterChangeLeavesNoTemporary_data();
     void readErrorAfterChangeLeavesNoTemporary();
     void changePastTwoGigabytes();
@@ -604,6 +608,88 @@ void tst_SuiteshiftSaving::concurrentRunsBothSucceed()
     for (const QString &name : std::as_const(names)) {
         QVERIFY2(TestFiles::read(work.filePath(name)) == newSource(200), qPrintable(name));
     }
+}
+
+/*
+ * A lock that another program holds on the file is waited for a few seconds at most: the run
+ * then ends on the message, with the file untouched and no temporary file left, whether the
+ * lock keeps the file from being read (an exclusive one) or overwritten in place (a shared
+ * one). A lock let go of while the tool waits lets the run go on. The test holds the lock
+ * itself, and lets go of it once the tool has said how many lines changed, right before it
+ * writes.
+ */
+void tst_SuiteshiftSaving::lockHeldElsewhere_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<bool>("letGo");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray summary = "a.cpp: 3 changes made.\n";
+    QTest::newRow("reading, exclusive lock held for good") << int(
+        LOCK_EX) << false << QByteArray("Unable to read file 'a.cpp': Another program holds a lock on the file\n");
+    QTest::newRow("overwriting in place, shared lock held for good")
+        << int(LOCK_SH) << false
+        << summary + "Unable to write file 'a.cpp': Another program holds a lock on the file; nothing was written\n";
+    QTest::newRow("overwriting in place, lock let go of while the tool waits") << int(LOCK_SH) << true << summary;
+}
+
+void tst_SuiteshiftSaving::lockHeldElsewhere()
+{
+    QFETCH(int, operation);
+    QFETCH(bool, letGo);
+    QFETCH(QByteArray, message);
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.cpp"));
+    TestFiles::write(fileName, oldSource(3));
+    QVERIFY(hardLink(fileName));
+    const QStringList entries = TestFiles::entries(work.path());
+    int lock = ::open(native(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(lock >= 0);
+    QCOMPARE(::flock(lock, operation), 0);
+
+    WatchedTool tool(work.path(), { QStringLiteral("a.cpp") });
+    QVERIFY(tool.started());
+    if (letGo) {
+        QVERIFY2(tool.waitForMessage("a.cpp: 3 changes made.\n"), "the tool ended before it wrote");
+        ::close(lock);
+        lock = -1;
+    }
+    const Run run = tool.finish();
+    if (lock >= 0) {
+        ::close(lock);
+    }
+    QCOMPARE(run.err, message);
+    QCOMPARE(TestFiles::entries(work.path()), entries);
+    if (letGo) {
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(TestFiles::read(fileName), newSource(3));
+    } else {
+        QVERIFY2(ToolRun::abortedOnMessage(run), qPrintable(QString::number(run.exitCode)));
+        QCOMPARE(TestFiles::read(fileName), oldSource(3));
+    }
+}
+
+/*
+ * A listing holds no lock, so that a reader of it that stops (a pager at its first page)
+ * holds up no run that overwrites the same file in place: here the listing waits for good on
+ * a pipe that nobody reads, and the other run ends well.
+ */
+void tst_SuiteshiftSaving::listingHoldsNoLock()
+{
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("big.cpp"));
+    TestFiles::write(fileName, oldSource(5000)); // a listing far larger than a pipe holds
+    QVERIFY(hardLink(fileName));
+    WatchedTool listing(work.path(), { QStringLiteral("-diff"), QStringLiteral("big.cpp") });
+    QVERIFY(listing.started());
+    QVERIFY2(listing.waitFor(listing.output(), POLLIN), "the listing ended before it wrote");
+
+    const Run run = ToolRun::runTool(work.path(), { QStringLiteral("big.cpp") });
+    QCOMPARE(run.err, QByteArray("big.cpp: 5000 changes made.\n"));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(TestFiles::read(fileName) == newSource(5000));
 }
 
 namespace
