@@ -299,6 +299,7 @@ private slots:
     void readErrorAfterChangeLeavesNoTemporary();
     void changePastTwoGigabytes();
     void swappedForLinkIsNotWritten();
+    void keptCopyIsNamed();
 };
 
 void tst_SuiteshiftSaving::initTestCase()
@@ -903,6 +904,65 @@ void tst_SuiteshiftSaving::swappedForLinkIsNotWritten()
     QVERIFY(QFileInfo(fileName).isSymLink());
     QCOMPARE(TestFiles::entries(work.path()),
         (QStringList { QStringLiteral("a.cpp"), QStringLiteral("errors"), QStringLiteral("other.cpp") }));
+}
+
+namespace
+{
+// Writes at a position move 1000 bytes at a time, and the one at 1000 fails with ENOSPC, as
+// on a full copy-on-write file system: the overwrite fails after old bytes changed.
+ssize_t failingLaterPwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    if (offset == 1000) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
+}
+} // namespace
+
+/*
+ * An overwrite in place that fails after old bytes changed leaves the whole new text in the
+ * temporary file beside the file, and the run ends on a message that names it. The file cycle
+ * runs in a child process, whose writes at a position fail on demand.
+ */
+void tst_SuiteshiftSaving::keptCopyIsNamed()
+{
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.cpp"));
+    TestFiles::write(fileName, oldSource(300));
+    QVERIFY(hardLink(fileName));
+    const QStringList before = TestFiles::entries(work.path());
+    const QByteArray path = native(fileName);
+    const QByteArray errors = native(work.filePath(QStringLiteral("errors")));
+    const RewriteRules rules;
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const int log = ::open(errors.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) {
+            ::_exit(6);
+        }
+        std::signal(SIGABRT, SIG_DFL); // not the test's crash report
+        safeWriteSystemCalls.pwrite = failingLaterPwrite;
+        migrateFile(path.constData(), false, rules);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), SIGABRT);
+    QStringList added = TestFiles::entries(work.path());
+    for (const QString &entry : before + QStringList { QStringLiteral("errors") }) {
+        added.removeOne(entry);
+    }
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(added.first().startsWith(QStringLiteral(".a.cpp.")), qPrintable(added.first()));
+    const QByteArray kept = native(work.filePath(added.first()));
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("errors"))),
+        path + ": 300 changes made.\nUnable to write file '" + path
+            + "': No space left on device; its whole new text is kept in '" + kept + "'\n");
+    QVERIFY(TestFiles::read(QString::fromLocal8Bit(kept)) == newSource(300));
 }
 
 QTEST_GUILESS_MAIN(tst_SuiteshiftSaving)
