@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -270,6 +271,30 @@ bool waitForEvent(WatchedTool &tool, int watch, quint32 mask)
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
     }
+}
+
+/*
+ * Runs the file cycle over path in a child process, after prepare() has put its faults in,
+ * with the messages going into the file `errors`; the child's wait status, -1 where it could
+ * not be had.
+ */
+int migrateInChild(const QByteArray &path, const QString &errors, const std::function<void()> &prepare)
+{
+    const QByteArray log = native(errors);
+    const RewriteRules rules;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) {
+            ::_exit(6);
+        }
+        std::signal(SIGABRT, SIG_DFL); // not the test's crash report
+        prepare();
+        migrateFile(path.constData(), false, rules);
+        ::_exit(0);
+    }
+    int status = -1;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? status : -1;
 }
 
 } // namespace
@@ -876,25 +901,12 @@ void tst_SuiteshiftSaving::swappedForLinkIsNotWritten()
     TestFiles::write(fileName, oldSource(3));
     TestFiles::write(other, oldSource(2));
     const QByteArray path = native(fileName);
-    const QByteArray errors = native(work.filePath(QStringLiteral("errors")));
-    const RewriteRules rules;
-
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        const int log = ::open(errors.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) {
-            ::_exit(6);
-        }
-        std::signal(SIGABRT, SIG_DFL); // not the test's crash report
+    const int status = migrateInChild(path, work.filePath(QStringLiteral("errors")), [&path]() {
         swappedName = path;
         swapLink = "other.cpp";
         lineReaderRead = swappingRead;
-        migrateFile(path.constData(), false, rules);
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    });
+    QVERIFY(status != -1);
     QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
     QCOMPARE(WTERMSIG(status), SIGABRT);
     QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("errors"))),
@@ -933,23 +945,9 @@ void tst_SuiteshiftSaving::keptCopyIsNamed()
     QVERIFY(hardLink(fileName));
     const QStringList before = TestFiles::entries(work.path());
     const QByteArray path = native(fileName);
-    const QByteArray errors = native(work.filePath(QStringLiteral("errors")));
-    const RewriteRules rules;
-
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        const int log = ::open(errors.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) {
-            ::_exit(6);
-        }
-        std::signal(SIGABRT, SIG_DFL); // not the test's crash report
-        safeWriteSystemCalls.pwrite = failingLaterPwrite;
-        migrateFile(path.constData(), false, rules);
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    const int status = migrateInChild(
+        path, work.filePath(QStringLiteral("errors")), []() { safeWriteSystemCalls.pwrite = failingLaterPwrite; });
+    QVERIFY(status != -1);
     QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
     QCOMPARE(WTERMSIG(status), SIGABRT);
     QStringList added = TestFiles::entries(work.path());
