@@ -271,7 +271,7 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
 
     // A pipe or a device is read to its end and let go of before it is opened for writing: a
     // pipe that this process held open for writing would never end, and one that it still
-    // read would open for writing at once, reader or not, and take the new text itself.
+    // read would open for writing at once, reader or not, and the new text go to nobody.
     if (!regular) {
         // Still held whole, as nothing is let go of for such a file.
         beginning.append(newLine);
