@@ -5,6 +5,7 @@
 #include "signalguard_p.h"
 #include "target_p.h"
 #include "temporaryfile_p.h"
+#include "waitlimit.h"
 
 #include <QFile>
 
@@ -126,6 +127,10 @@ SafeWriteResult SafeFileWriterPrivate::open()
         return { SafeWriteResult::WriteFailed,
             QStringLiteral("The name became a symbolic link after the file was read; nothing was written"), {} };
     }
+    if (found == Target::Found::NoReader) {
+        return { SafeWriteResult::WriteFailed,
+            QStringLiteral("No program opened the pipe for reading; nothing was written"), {} };
+    }
     const bool exists = found == Target::Found::Existing;
     const bool regular = exists && S_ISREG(target.status.st_mode);
     const bool takesTemporary
@@ -233,8 +238,13 @@ SafeWriteResult SafeFileWriterPrivate::finishRename()
 SafeWriteResult SafeFileWriterPrivate::overwriteHeld(const InPlace::Source &source, bool keepsCopy)
 {
     // A reader that holds a shared lock on the file (another run of the tool) sees it old or
-    // new. Taken before the signals are held, so that waiting for it can still be stopped.
-    while (::flock(target.fd, LOCK_EX) != 0 && errno == EINTR) { }
+    // new. Taken before the signals are held, so that waiting for it can still be stopped;
+    // one that stays held elsewhere ends the save with nothing written.
+    if (!WaitLimit::lock(target.fd, LOCK_EX)) {
+        removeTemporary();
+        return { SafeWriteResult::WriteFailed,
+            QStringLiteral("Another program holds a lock on the file; nothing was written"), {} };
+    }
     const SignalGuard::Held held;
     InPlace::Result written = InPlace::overwrite(target.fd, source);
     if (written == InPlace::Result::Written && sys().fsync(target.fd) != 0) {

@@ -45,6 +45,10 @@
  *
  * A symbolic link is followed to its target, so the link stays a link, unless refuseLink() says
  * that the name was no link when the contents were read.
+ *
+ * What another program holds is waited for a few seconds at most: a lock on the file that keeps
+ * the overwrite from taking its own, or a FIFO that nobody opens for reading, then fails the
+ * write (WriteFailed) with nothing written. A terminating signal ends the wait at once.
  */
 struct SafeWriteResult
 {

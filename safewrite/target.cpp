@@ -1,5 +1,6 @@
 #include "safewrite_p.h"
 #include "target_p.h"
+#include "waitlimit.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,6 +28,36 @@ int openFolder(int base, const QByteArray &path, bool *readable)
     *readable = fd >= 0;
     if (fd < 0 && errno == EACCES) {
         fd = ::openat(base, path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd;
+}
+
+/*
+ * Opens the file for writing without waiting on it. A FIFO that nobody reads yet is opened
+ * again until a reader comes, within the wait limit (past it the open fails with ENXIO and
+ * noReader says so); the descriptor then blocks as usual.
+ */
+int openForWriting(int folder, const char *name, int flags, bool *noReader)
+{
+    int fd = -1;
+    bool fifo = false;
+    WaitLimit::retry([&]() {
+        fd = safeWriteSystemCalls.openat(folder, name, flags | O_NONBLOCK, 0);
+        if (fd >= 0 || errno != ENXIO) {
+            return true;
+        }
+        struct stat status;
+        fifo = ::fstatat(folder, name, &status, (flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0) == 0
+            && S_ISFIFO(status.st_mode);
+        errno = ENXIO;
+        return !fifo; // no driver behind a device, or a socket: no reader to wait for
+    });
+    *noReader = fd < 0 && fifo;
+    if (fd >= 0) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            closeKeepingErrno(fd);
+        }
     }
     return fd;
 }
@@ -75,6 +106,7 @@ Found find(const QByteArray &path, bool followLinks, Location *where)
     // Where the name leads as the system follows it, to tell a magic link (/proc/self/fd/N)
     // from a link that names a file.
     bool followed = false;
+    bool noReader = false;
     struct stat expected = {};
     const int firstFolder = ::dup(folder);
     const QByteArray firstName = name;
@@ -89,20 +121,25 @@ Found find(const QByteArray &path, bool followLinks, Location *where)
             // The system follows it where no name leads: write through the system's own open.
             where->close();
             where->name.clear();
-            where->fd = ::openat(firstFolder, firstName.constData(), writeFlags);
-            found = where->fd >= 0 && ::fstat(where->fd, &where->status) == 0 ? Found::Existing : Found::Failed;
+            where->fd = openForWriting(firstFolder, firstName.constData(), writeFlags, &noReader);
+            found = where->fd >= 0 && ::fstat(where->fd, &where->status) == 0 ? Found::Existing
+                : noReader                                                    ? Found::NoReader
+                                                                              : Found::Failed;
         }
         int unused = firstFolder;
         closeKeepingErrno(unused);
-        if (found == Found::Failed) {
+        if (found == Found::Failed || found == Found::NoReader) {
             where->close();
         }
         return found;
     };
     for (int hops = 0; hops < 40; ++hops) {
-        where->fd = safeWriteSystemCalls.openat(folder, name.constData(), writeFlags | O_NOFOLLOW, 0);
+        where->fd = openForWriting(folder, name.constData(), writeFlags | O_NOFOLLOW, &noReader);
         if (where->fd >= 0) {
             return finish(::fstat(where->fd, &where->status) == 0 ? Found::Existing : Found::Failed);
+        }
+        if (noReader) {
+            return finish(Found::NoReader);
         }
         if (errno == ENOENT) {
             return finish(Found::Missing);

@@ -32,13 +32,15 @@ enum class Found {
     Existing,
     Missing, // the name, or the link's target, is where a new file goes
     BecameLink, // the name is a symbolic link, and links were not to be followed
+    NoReader, // a FIFO that nobody opened for reading within the wait limit
     Failed, // errno says why
 };
 
 /*
  * Opens the file for writing, without truncating it, so that the system judges whether the
- * effective user may write it. With followLinks, a symbolic link is followed to its target
- * (the system's own magic links too), else a link as the name fails the open.
+ * effective user may write it; a FIFO waits for a reader, within the wait limit. With
+ * followLinks, a symbolic link is followed to its target (the system's own magic links too),
+ * else a link as the name fails the open.
  */
 Found find(const QByteArray &path, bool followLinks, Location *where);
 

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "rewriterules.h"
 #include "safewrite.h"
+#include "waitlimit.h"
 
 #include <QString>
 
@@ -109,8 +110,8 @@ void flushStandardOutput()
 
 // Opens the file by the argument's bytes, and says whether the name was a symbolic link. A
 // directory opens for reading on this system but holds no lines, so it is refused here, as a
-// file that cannot be opened.
-int openForReading(const char *argument, bool &regular, bool &link)
+// file that cannot be opened. With locking, a regular file is read under a shared lock.
+int openForReading(const char *argument, bool locking, bool &regular, bool &link)
 {
     int fd = ::open(argument, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     link = fd < 0 && errno == ELOOP;
@@ -122,10 +123,12 @@ int openForReading(const char *argument, bool &regular, bool &link)
     if (fd >= 0 && ::fstat(fd, &status) == 0) {
         if (!S_ISDIR(status.st_mode)) {
             regular = S_ISREG(status.st_mode);
-            if (regular) {
-                // Another run overwriting it in place waits until this one has read it, and
-                // this one until that one is done: it is read old or new, never half of each.
-                while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) { }
+            // Another run overwriting it in place waits until this one has read it, and this
+            // one until that one is done: it is read old or new, never half of each. A
+            // listing, which writes nothing, takes no lock, so that a reader of its output
+            // that stops (a pager) holds up no one.
+            if (regular && locking && !WaitLimit::lock(fd, LOCK_SH)) {
+                fatalMessage("Unable to read file '%s': Another program holds a lock on the file", argument);
             }
             return fd;
         }
@@ -266,8 +269,9 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
         return;
     }
 
-    // A pipe or a device is read to its end before it is opened for writing: a pipe that this
-    // process holds open for writing would never end.
+    // A pipe or a device is read to its end and let go of before it is opened for writing: a
+    // pipe that this process held open for writing would never end, and one that it still
+    // read would open for writing at once, reader or not, and the new text go to nobody.
     if (!regular) {
         // Still held whole, as nothing is let go of for such a file.
         beginning.append(newLine);
@@ -276,6 +280,8 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
         while (nextLine()) {
             beginning.append(migrateLine(rules, line, changed, counts) ? std::string_view(changed) : line);
         }
+        ::close(fd);
+        fd = -1;
     }
 
     const SafeWriteResult opened = writer.open();
@@ -299,10 +305,12 @@ void rewriteFile(int fd, bool regular, bool link, const char *argument, const Re
     }
     std::string().swap(beginning);
 
-    while (nextLine()) {
+    while (fd >= 0 && nextLine()) {
         newText.write(migrateLine(rules, line, newLine, counts) ? std::string_view(newLine) : line);
     }
-    ::close(fd);
+    if (fd >= 0) {
+        ::close(fd);
+    }
     newText.flush();
 
     printMessage("%s", summaryLine(argument, counts.changedLines).constData());
@@ -369,7 +377,7 @@ void migrateFile(const char *argument, bool printDiff, const RewriteRules &rules
 {
     bool regular = false;
     bool link = false;
-    const int fd = openForReading(argument, regular, link);
+    const int fd = openForReading(argument, !printDiff, regular, link);
     if (printDiff) {
         listFile(fd, argument, rules);
     } else {

@@ -44,9 +44,14 @@ qint64 migrateText(const QByteArray &input, const RewriteRules &rules, QByteArra
  * in difference mode it prints the "diff" header and the listing on standard output;
  * otherwise it reports the number of changed lines and, when there are any, replaces the
  * file. The file is read a line at a time, and the new text goes to the replacement as it is
- * made; a pipe or a device is read to its end before it is opened for writing. A file in which
- * nothing changes is never written, and a name that was no symbolic link when it was read is
- * never followed as one when it is written.
+ * made; a pipe or a device is read to its end and closed before it is opened for writing, and
+ * a pipe's new text waits a few seconds at most for a reader. A file in which nothing changes
+ * is never written, and a name that was no symbolic link when it was read is never followed as
+ * one when it is written.
+ *
+ * Outside difference mode, a regular file is read under a shared lock (flock), which an
+ * overwrite in place by another run waits for; a lock that another program holds for more than
+ * a few seconds ends the run, with the file untouched.
  *
  * A file that cannot be opened, read or written, and a failed write to standard output, end
  * the process with a fatal message.

@@ -3,6 +3,7 @@
 #include "application/modalanswers.h"
 #include "safewrite/savefixtures.h"
 #include "testfiles.h"
+#include "waitlimit_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,20 +98,24 @@ void tst_MainWindowSaving::saveRefusedOrFailed_data()
     QTest::addColumn<QByteArray>("tmpfs");
     QTest::addColumn<bool>("hardLinked");
     QTest::addColumn<qint64>("sizeLimit");
+    QTest::addColumn<bool>("lockedElsewhere"); // by a shared lock, held past the wait limit
     QTest::addColumn<QString>("error"); // empty where the save succeeds
 
     QTest::newRow("read-only file, ordinary user")
-        << 0444 << true << QByteArray() << false << qint64(0) << QStringLiteral("Permission denied");
+        << 0444 << true << QByteArray() << false << qint64(0) << false << QStringLiteral("Permission denied");
     // Run by an ordinary user, this row shows that user's refusal.
-    QTest::newRow("read-only file, root") << 0444 << false << QByteArray() << false << qint64(0)
+    QTest::newRow("read-only file, root") << 0444 << false << QByteArray() << false << qint64(0) << false
                                           << (::geteuid() == 0 ? QString() : QStringLiteral("Permission denied"));
     QTest::newRow("full disk, no room for a temporary file")
-        << 0644 << false << QByteArray("size=1m,nr_inodes=2") << false << qint64(0)
+        << 0644 << false << QByteArray("size=1m,nr_inodes=2") << false << qint64(0) << false
         << QStringLiteral("No space left on device");
-    QTest::newRow("hard-linked file, full disk")
-        << 0644 << false << QByteArray("size=256k") << true << qint64(0) << QStringLiteral("No space left on device");
+    QTest::newRow("hard-linked file, full disk") << 0644 << false << QByteArray("size=256k") << true << qint64(0)
+                                                 << false << QStringLiteral("No space left on device");
     QTest::newRow("hard-linked file, size limit")
-        << 0644 << false << QByteArray() << true << qint64(4096) << QStringLiteral("File too large");
+        << 0644 << false << QByteArray() << true << qint64(4096) << false << QStringLiteral("File too large");
+    QTest::newRow("hard-linked file, locked by another program")
+        << 0644 << false << QByteArray() << true << qint64(0) << true
+        << QStringLiteral("Another program holds a lock on the file; nothing was written");
 }
 
 void tst_MainWindowSaving::saveRefusedOrFailed()
@@ -118,6 +125,7 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     QFETCH(QByteArray, tmpfs);
     QFETCH(bool, hardLinked);
     QFETCH(qint64, sizeLimit);
+    QFETCH(bool, lockedElsewhere);
     QFETCH(QString, error);
     if (asUser && ::geteuid() != 0) {
         QSKIP("needs root, to act as another user");
@@ -161,6 +169,15 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
     }
     const QStringList entries = TestFiles::entries(folder);
 
+    int lock = -1;
+    if (lockedElsewhere) {
+        lock = ::open(native(fileName).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_SH), 0);
+    }
+    const int waitLimit = WaitLimit::milliseconds;
+    WaitLimit::milliseconds = 100;
+
     QStringList transcript;
     {
         std::unique_ptr<TestFiles::FileSizeLimit> limit;
@@ -174,6 +191,10 @@ void tst_MainWindowSaving::saveRefusedOrFailed()
         }
         transcript
             = run(QStringLiteral("&Save"), error.isEmpty() ? QStringList() : QStringList { QStringLiteral("Ok") });
+    }
+    WaitLimit::milliseconds = waitLimit;
+    if (lock >= 0) {
+        ::close(lock);
     }
 
     const bool saved = error.isEmpty();

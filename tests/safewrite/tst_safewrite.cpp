@@ -1,5 +1,6 @@
 #include "safewrite.h"
 #include "safewrite_p.h"
+#include "waitlimit_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -340,6 +343,20 @@ int refusedAttribute(int, const char *, const void *, size_t, int)
     return -1;
 }
 } // namespace Faults
+
+// Waits for another program (a lock, a pipe's reader) give up after a tenth of a second
+// while the object lives, so that a test of what happens past the limit is quick.
+class ShortWaits
+{
+public:
+    ShortWaits() : saved(WaitLimit::milliseconds) { WaitLimit::milliseconds = 100; }
+    ~ShortWaits() { WaitLimit::milliseconds = saved; }
+    ShortWaits(const ShortWaits &) = delete;
+    ShortWaits &operator=(const ShortWaits &) = delete;
+
+private:
+    int saved;
+};
 
 class InjectedFaults
 {
@@ -726,6 +743,10 @@ private slots:
     void temporaryNameKeepsCharactersWhole();
     void fileWrittenIsFileRead_data();
     void fileWrittenIsFileRead();
+    void lockHeldElsewhere_data();
+    void lockHeldElsewhere();
+    void signalEndsWait_data();
+    void signalEndsWait();
     void longPathReplaced_data();
     void longPathReplaced();
     void terminatingSignalRemovesTemporary_data();
@@ -885,21 +906,34 @@ void tst_SafeWrite::failedInPlaceWriteIsReported()
     QCOMPARE(result.errorString, QStringLiteral("File too large"));
 }
 
+// A device and a pipe take the bytes as they come. A FIFO that nobody opens for reading
+// within the wait limit (shortened here) is a failed write, not a save that waits for ever.
 void tst_SafeWrite::nonRegularFileWrittenInPlace_data()
 {
-    QTest::addColumn<bool>("pipe");
-    QTest::newRow("device") << false;
-    QTest::newRow("pipe, through its link in /proc/self/fd") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("device") << QStringLiteral("device");
+    QTest::newRow("pipe, through its link in /proc/self/fd") << QStringLiteral("pipe");
+    QTest::newRow("FIFO that nobody reads") << QStringLiteral("unread FIFO");
 }
 
 void tst_SafeWrite::nonRegularFileWrittenInPlace()
 {
-    QFETCH(bool, pipe);
-    if (!pipe) {
+    QFETCH(QString, kind);
+    if (kind == QStringLiteral("device")) {
         const SafeWriteResult result = safeWriteFile(QStringLiteral("/dev/null"), longText);
         QVERIFY2(result.ok(), qPrintable(result.errorString));
         QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists());
         QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+        return;
+    }
+    if (kind == QStringLiteral("unread FIFO")) {
+        QTemporaryDir work;
+        const QString fifo = work.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(native(fifo).constData(), 0644), 0);
+        const ShortWaits shortWaits;
+        const SafeWriteResult result = safeWriteFile(fifo, shortText);
+        QCOMPARE(result.status, SafeWriteResult::WriteFailed);
+        QCOMPARE(result.errorString, QStringLiteral("No program opened the pipe for reading; nothing was written"));
         return;
     }
     int ends[2];
@@ -1633,6 +1667,199 @@ void tst_SafeWrite::fileWrittenIsFileRead()
     QVERIFY2(result.ok(), qPrintable(result.errorString));
     QCOMPARE(TestFiles::read(fileName), longText);
     QCOMPARE(QFileInfo(fileName).isSymLink(), swap == QStringLiteral("link"));
+}
+
+namespace
+{
+// The lock that the test holds on the file, through a descriptor of its own, and what the
+// save's flock and open do when they find it held or find no reader: count, let go of the
+// lock, tell the test through a pipe.
+namespace Holder
+{
+int lock = -1;
+bool letGoWhenRefused = false;
+int told = -1;
+int refusals = 0;
+
+void refused()
+{
+    const int error = errno;
+    if (refusals++ == 0) {
+        if (letGoWhenRefused) {
+            ::close(lock);
+            lock = -1;
+        }
+        char byte = 'w';
+        if (told >= 0 && ::write(told, &byte, 1) != 1) {
+            ::_exit(6);
+        }
+    }
+    errno = error;
+}
+
+int flock(int fd, int operation)
+{
+    const int result = ::flock(fd, operation);
+    if (result != 0 && errno == EWOULDBLOCK) {
+        refused();
+    }
+    return result;
+}
+
+int openat(int folder, const char *name, int flags, mode_t mode)
+{
+    const int fd = ::openat(folder, name, flags, mode);
+    if (fd < 0 && errno == ENXIO) {
+        refused();
+    }
+    return fd;
+}
+} // namespace Holder
+} // namespace
+
+/*
+ * An overwrite in place waits for a lock that another program holds on the file, within the
+ * wait limit: one let go of meanwhile lets the save go on, one held past the limit (shortened
+ * here) fails it with the file untouched and no temporary file left. A replacement by a
+ * rename takes no lock: it leaves the file that the other program holds as it was.
+ */
+void tst_SafeWrite::lockHeldElsewhere_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("letGo");
+
+    const Setup appendOnly = Setup().withFault(QStringLiteral("append-only folder"));
+    QTest::newRow("hard-linked file, held for good") << Setup().hardLinked() << true << false;
+    QTest::newRow("hard-linked file, let go of while the save waits") << Setup().hardLinked() << true << true;
+    QTest::newRow("gathered for an append-only folder, held for good") << appendOnly << true << false;
+    QTest::newRow("gathered for an append-only folder, let go of while the save waits") << appendOnly << true << true;
+    QTest::newRow("replaced by rename, held for good") << Setup() << false << false;
+}
+
+void tst_SafeWrite::lockHeldElsewhere()
+{
+    QFETCH(Setup, setup);
+    QFETCH(bool, inPlace);
+    QFETCH(bool, letGo);
+    QTemporaryDir work;
+    const Fixture fixture(work, setup);
+    if (!fixture.ready) {
+        return;
+    }
+    Holder::lock = ::open(native(fixture.fileName).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(Holder::lock >= 0);
+    QCOMPARE(::flock(Holder::lock, LOCK_SH), 0);
+    Holder::letGoWhenRefused = letGo;
+    Holder::refusals = 0;
+    const auto realFlock = WaitLimit::flockCall;
+    WaitLimit::flockCall = Holder::flock;
+    SafeWriteResult result;
+    {
+        std::unique_ptr<ShortWaits> shortWaits;
+        if (!letGo) {
+            shortWaits = std::make_unique<ShortWaits>();
+        }
+        result = fixture.save(setup, longText);
+    }
+    WaitLimit::flockCall = realFlock;
+    if (Holder::lock >= 0) {
+        ::close(Holder::lock);
+        Holder::lock = -1;
+    }
+
+    QCOMPARE(TestFiles::entries(fixture.folder), fixture.entriesBefore);
+    if (letGo || !inPlace) {
+        QVERIFY2(result.ok(), qPrintable(result.errorString));
+        QCOMPARE(Holder::refusals, letGo ? 1 : 0);
+        QCOMPARE(TestFiles::read(fixture.fileName), longText);
+        return;
+    }
+    QVERIFY(Holder::refusals > 0);
+    QCOMPARE(result.status, SafeWriteResult::WriteFailed);
+    QCOMPARE(result.errorString, QStringLiteral("Another program holds a lock on the file; nothing was written"));
+    QVERIFY(result.keptCopy.isEmpty());
+    QCOMPARE(TestFiles::read(fixture.fileName), fixture.oldContents);
+}
+
+/*
+ * A terminating signal ends a wait for another program's lock or for a pipe's reader at once,
+ * as the signal says, with the file untouched and the temporary file that holds the new text
+ * removed. The child process waits with no limit to speak of, and tells the test once it
+ * waits; a signal that had to wait for the limit would leave it running past the test's
+ * minute.
+ */
+void tst_SafeWrite::signalEndsWait_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("SIGINT, lock held elsewhere") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM, lock held elsewhere") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT, FIFO that nobody reads") << int(SIGINT) << true;
+}
+
+void tst_SafeWrite::signalEndsWait()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, pipe);
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.txt"));
+    if (pipe) {
+        QCOMPARE(::mkfifo(native(fileName).constData(), 0644), 0);
+    } else {
+        TestFiles::write(fileName, shortText);
+        QCOMPARE(::link(native(fileName).constData(), native(work.filePath(QStringLiteral("b.txt"))).constData()), 0);
+        Holder::lock = ::open(native(fileName).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(Holder::lock >= 0);
+        QCOMPARE(::flock(Holder::lock, LOCK_SH), 0);
+    }
+    const QStringList before = TestFiles::entries(work.path());
+
+    int told[2];
+    QCOMPARE(::pipe(told), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(told[0]);
+        Holder::told = told[1];
+        Holder::letGoWhenRefused = false;
+        Holder::refusals = 0;
+        WaitLimit::milliseconds = 3600 * 1000;
+        WaitLimit::flockCall = Holder::flock;
+        safeWriteSystemCalls.openat = Holder::openat;
+        SafeFileWriter::removeTemporaryOnTerminatingSignals();
+        ::_exit(safeWriteFile(native(fileName), longText).ok() ? 0 : 5);
+    }
+    ::close(told[1]);
+    if (Holder::lock >= 0) {
+        ::close(Holder::lock); // the child's copy holds it on
+        Holder::lock = -1;
+    }
+    // The child's end of the pipe goes with it: the end of the pipe is the end of the child.
+    const auto toldInTime = [&told](char *byte) {
+        pollfd ready = { told[0], POLLIN, 0 };
+        return ::poll(&ready, 1, 60000) == 1 && ::read(told[0], byte, 1) >= 0;
+    };
+    char byte = 0;
+    const bool waiting = toldInTime(&byte) && byte == 'w';
+    QCOMPARE(::kill(child, waiting ? signalNumber : SIGKILL), 0);
+    byte = 0;
+    const bool ended = toldInTime(&byte) && byte == 0;
+    if (!ended) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    ::close(told[0]);
+
+    QVERIFY2(waiting, "the child did not come to wait");
+    QVERIFY2(ended, "the signal did not end the wait");
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), signalNumber);
+    QCOMPARE(TestFiles::entries(work.path()), before);
+    if (!pipe) {
+        QCOMPARE(TestFiles::read(fileName), shortText);
+    }
 }
 
 /*

@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +17,12 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -81,15 +84,10 @@ private:
     QProcess &process;
 };
 
-// Runs the tool in `directory` with its standard error going into a pipe that nobody reads
-// any more, and returns its wait status.
-int runWithClosedStandardError(const QString &directory, const QStringList &arguments)
+// Starts the tool in `directory` by fork and exec, with its standard error and standard output
+// going into the given descriptors and standard input from /dev/null; the child's pid.
+pid_t spawnTool(const QString &directory, const QStringList &arguments, int errors, int output)
 {
-    int ends[2];
-    if (::pipe(ends) != 0) {
-        return -1;
-    }
-    ::close(ends[0]);
     QList<QByteArray> bytes { native(ToolRun::program()) };
     for (const QString &argument : arguments) {
         bytes << native(argument);
@@ -103,18 +101,200 @@ int runWithClosedStandardError(const QString &directory, const QStringList &argu
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGPIPE, SIG_DFL);
-        if (::chdir(folder.constData()) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+        const int input = ::open("/dev/null", O_RDONLY);
+        if (::chdir(folder.constData()) != 0 || input < 0 || ::dup2(input, STDIN_FILENO) < 0
+            || ::dup2(errors, STDERR_FILENO) < 0 || (output >= 0 && ::dup2(output, STDOUT_FILENO) < 0)) {
             ::_exit(126);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Runs the tool in `directory` with its standard error going into a pipe that nobody reads
+// any more, and returns its wait status.
+int runWithClosedStandardError(const QString &directory, const QStringList &arguments)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    ::close(ends[0]);
+    const pid_t child = spawnTool(directory, arguments, ends[1], -1);
     ::close(ends[1]);
     int status = -1;
     if (child < 0 || ::waitpid(child, &status, 0) != child) {
         return -1;
     }
     return status;
+}
+
+/*
+ * The tool running in a folder, its messages going into a pipe that the test reads and its
+ * standard output into one that the test may leave unread. The end of the messages is the
+ * tool's end, so that a test waiting for an event of its own together with that end never
+ * outwaits a tool that died, and no wait lasts longer than a minute. A tool that still runs
+ * when the object goes is killed.
+ */
+class WatchedTool
+{
+public:
+    WatchedTool(const QString &directory, const QStringList &arguments)
+    {
+        int errors[2];
+        int output[2];
+        if (::pipe2(errors, O_CLOEXEC) != 0) {
+            return;
+        }
+        if (::pipe2(output, O_CLOEXEC) != 0) {
+            ::close(errors[0]);
+            ::close(errors[1]);
+            return;
+        }
+        pid = spawnTool(directory, arguments, errors[1], output[1]);
+        ::close(errors[1]);
+        ::close(output[1]);
+        errorEnd = errors[0];
+        outputEnd = output[0];
+    }
+    ~WatchedTool()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        for (const int fd : { errorEnd, outputEnd }) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    WatchedTool(const WatchedTool &) = delete;
+    WatchedTool &operator=(const WatchedTool &) = delete;
+
+    bool started() const { return pid > 0; }
+    int output() const { return outputEnd; } // the reading end of its standard output
+
+    // Waits until fd reports one of the events (or POLLHUP): false when the tool ended first.
+    bool waitFor(int fd, short events)
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            pollfd ready[2] = { { fd, events, 0 }, { errorEnd, POLLIN, 0 } };
+            const int count = ::poll(ready, ended ? 1 : 2, int(deadline.remainingTime()));
+            if (count < 0 && errno != EINTR) {
+                return false;
+            }
+            if (count > 0 && ready[0].revents != 0) {
+                return true;
+            }
+            if (count > 0 && ready[1].revents != 0 && !readMessages()) {
+                // What came at the same moment as the end still counts.
+                pollfd last = { fd, events, 0 };
+                return ::poll(&last, 1, 0) == 1;
+            }
+        }
+        return false;
+    }
+
+    // Waits until the messages so far end in text: false when the tool ended first.
+    bool waitForMessage(const QByteArray &text)
+    {
+        while (!messages.endsWith(text)) {
+            if (ended || !waitFor(errorEnd, POLLIN) || !readMessages()) {
+                return messages.endsWith(text);
+            }
+        }
+        return true;
+    }
+
+    // Waits for the tool's end and says how it ended; one that is still running after a
+    // minute is killed, and counts as crashed by SIGKILL.
+    Run finish()
+    {
+        Run run;
+        while (!ended && waitFor(errorEnd, POLLIN) && readMessages()) { }
+        if (!ended) {
+            qWarning("suiteshift did not finish");
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+            run.crashed = WIFSIGNALED(status);
+            run.exitCode = run.crashed ? WTERMSIG(status) : WEXITSTATUS(status);
+        }
+        pid = -1;
+        run.err = messages;
+        return run;
+    }
+
+private:
+    // Takes what the tool said; false at the end of its messages.
+    bool readMessages()
+    {
+        char buffer[4096];
+        const ssize_t got = ::read(errorEnd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) {
+            return true;
+        }
+        if (got <= 0) {
+            ended = true;
+            return false;
+        }
+        messages.append(buffer, qsizetype(got));
+        return true;
+    }
+
+    pid_t pid = -1;
+    int errorEnd = -1;
+    int outputEnd = -1;
+    bool ended = false;
+    QByteArray messages;
+};
+
+// Reads inotify events from watch until one of the given mask arrives: false when the tool
+// ended first. One read may report several events.
+bool waitForEvent(WatchedTool &tool, int watch, quint32 mask)
+{
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        if (!tool.waitFor(watch, POLLIN)) {
+            return false;
+        }
+        const ssize_t size = ::read(watch, events, sizeof(events));
+        for (ssize_t at = 0; at < size;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->mask & mask) {
+                return true;
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+/*
+ * Runs the file cycle over path in a child process, after prepare() has put its faults in,
+ * with the messages going into the file `errors`; the child's wait status, -1 where it could
+ * not be had.
+ */
+int migrateInChild(const QByteArray &path, const QString &errors, const std::function<void()> &prepare)
+{
+    const QByteArray log = native(errors);
+    const RewriteRules rules;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) {
+            ::_exit(6);
+        }
+        std::signal(SIGABRT, SIG_DFL); // not the test's crash report
+        prepare();
+        migrateFile(path.constData(), false, rules);
+        ::_exit(0);
+    }
+    int status = -1;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? status : -1;
 }
 
 } // namespace
@@ -133,13 +313,18 @@ private slots:
     void terminatingSignalLeavesNoTemporary();
     void closedOutputLeavesNoTemporary_data();
     void closedOutputLeavesNoTemporary();
+    void pipeReadToItsEnd_data();
     void pipeReadToItsEnd();
     void concurrentRunsBothSucceed_data();
     void concurrentRunsBothSucceed();
+    void lockHeldElsewhere_data();
+    void lockHeldElsewhere();
+    void listingHoldsNoLock();
     void readErrorAfterChangeLeavesNoTemporary_data();
     void readErrorAfterChangeLeavesNoTemporary();
     void changePastTwoGigabytes();
     void swappedForLinkIsNotWritten();
+    void keptCopyIsNamed();
 };
 
 void tst_SuiteshiftSaving::initTestCase()
@@ -330,57 +515,85 @@ void tst_SuiteshiftSaving::closedOutputLeavesNoTemporary()
 }
 
 /*
- * A FIFO is read to its end before it is opened for writing, so that the tool, which would
- * otherwise hold a writing end itself, sees that end; the reader then gets the new text.
+ * A FIFO is read to its end and let go of before it is opened for writing, so that the tool,
+ * which would otherwise hold a writing end itself, sees the end of the old text, and the new
+ * text waits for a reader that comes later: the reader here opens the FIFO once the tool has
+ * closed its reading end. More than 1 MiB before the first change is held too, as a pipe
+ * cannot be read again. Where no reader comes within the wait limit, the run ends on the
+ * message with nothing written.
  */
+void tst_SuiteshiftSaving::pipeReadToItsEnd_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<bool>("reader");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray summary = "a.cpp: 3 changes made.\n";
+    const QByteArray unread
+        = "Unable to write file 'a.cpp': No program opened the pipe for reading; nothing was written\n";
+    QTest::newRow("reader after the tool has read") << oldSource(3) << true << summary;
+    QTest::newRow("more than 1 MiB before the first change")
+        << QByteArray("int unchanged;\n").repeated(80000) + oldSource(3) << true << summary;
+    QTest::newRow("no reader") << oldSource(3) << false << summary + unread;
+}
+
 void tst_SuiteshiftSaving::pipeReadToItsEnd()
 {
+    QFETCH(QByteArray, old);
+    QFETCH(bool, reader);
+    QFETCH(QByteArray, message);
     QTemporaryDir work;
     const QByteArray fifo = native(work.filePath(QStringLiteral("a.cpp")));
     QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
-    QProcess process;
-    const EndsTool end(process);
-    process.setWorkingDirectory(work.path());
-    process.start(ToolRun::program(), { QStringLiteral("a.cpp") });
-    QVERIFY(process.waitForStarted());
-    process.closeWriteChannel();
+    // Opened for reading and writing, it waits for nobody: the tool's open for reading then
+    // finds a writer, and the FIFO keeps what is written until the tool has read it.
+    const int feeder = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(feeder >= 0);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, fifo.constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+    WatchedTool tool(work.path(), { QStringLiteral("a.cpp") });
+    QVERIFY(tool.started());
 
-    // The old text goes in once the tool has opened the FIFO for reading.
-    int in = -1;
-    while ((in = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO
-        && process.state() == QProcess::Running) {
-        process.waitForFinished(10);
-    }
-    QVERIFY(in >= 0);
-    const QByteArray old = oldSource(3);
-    QCOMPARE(::write(in, old.constData(), size_t(old.size())), ssize_t(old.size()));
-    // Taken by the tool before the reader below comes, which would otherwise share it.
-    int unread = 0;
-    while (::ioctl(in, FIONREAD, &unread) == 0 && unread > 0 && process.state() == QProcess::Running) {
-        process.waitForFinished(10);
-    }
-    ::close(in);
-
-    // A reader that waits for the new text: it sees the end when the tool has written it all.
-    const int out = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    QVERIFY(out >= 0);
-    QByteArray received;
-    for (;;) {
-        pollfd ready = { out, POLLIN, 0 };
-        QCOMPARE(::poll(&ready, 1, 60000), 1);
-        char buffer[4096];
-        const ssize_t got = ::read(out, buffer, sizeof(buffer));
-        if (got <= 0 && (ready.revents & POLLHUP)) {
-            break;
+    QVERIFY2(waitForEvent(tool, watch, IN_OPEN), "the tool did not open the FIFO");
+    for (qsizetype at = 0; at < old.size();) {
+        const ssize_t put = ::write(feeder, old.constData() + at, size_t(old.size() - at));
+        if (put > 0) {
+            at += put;
+        } else {
+            QVERIFY2(errno == EAGAIN && tool.waitFor(feeder, POLLOUT), "the tool stopped reading the FIFO");
         }
-        received.append(buffer, qsizetype(std::max<ssize_t>(got, 0)));
     }
-    ::close(out);
-    const Run run = ToolRun::finish(process);
-    QCOMPARE(run.err, QByteArray("a.cpp: 3 changes made.\n"));
-    QVERIFY(!run.crashed);
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(received, newSource(3));
+    ::close(feeder);
+    QVERIFY2(waitForEvent(tool, watch, IN_CLOSE_NOWRITE), "the tool did not close its reading end");
+    ::close(watch);
+
+    QByteArray received;
+    if (reader) {
+        const int out = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(out >= 0);
+        // Before the tool opens its writing end, poll reports nothing; it reports the end
+        // (POLLHUP) once the tool has written it all and closed it.
+        for (;;) {
+            QVERIFY2(tool.waitFor(out, POLLIN), "the tool ended without writing the FIFO");
+            char buffer[65536];
+            const ssize_t got = ::read(out, buffer, sizeof(buffer));
+            if (got == 0) {
+                break;
+            }
+            QVERIFY(got > 0 || errno == EAGAIN);
+            received.append(buffer, qsizetype(std::max<ssize_t>(got, 0)));
+        }
+        ::close(out);
+    }
+    const Run run = tool.finish();
+    QCOMPARE(run.err, message);
+    if (reader) {
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(received == QByteArray(old).replace("VERIFY", "QVERIFY"));
+    } else {
+        QVERIFY2(ToolRun::abortedOnMessage(run), qPrintable(QString::number(run.exitCode)));
+    }
 }
 
 // Two runs over the same files at once both end well, with every file migrated and nothing
@@ -421,6 +634,88 @@ void tst_SuiteshiftSaving::concurrentRunsBothSucceed()
     for (const QString &name : std::as_const(names)) {
         QVERIFY2(TestFiles::read(work.filePath(name)) == newSource(200), qPrintable(name));
     }
+}
+
+/*
+ * A lock that another program holds on the file is waited for a few seconds at most: the run
+ * then ends on the message, with the file untouched and no temporary file left, whether the
+ * lock keeps the file from being read (an exclusive one) or overwritten in place (a shared
+ * one). A lock let go of while the tool waits lets the run go on. The test holds the lock
+ * itself, and lets go of it once the tool has said how many lines changed, right before it
+ * writes.
+ */
+void tst_SuiteshiftSaving::lockHeldElsewhere_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<bool>("letGo");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray summary = "a.cpp: 3 changes made.\n";
+    QTest::newRow("reading, exclusive lock held for good") << int(
+        LOCK_EX) << false << QByteArray("Unable to read file 'a.cpp': Another program holds a lock on the file\n");
+    QTest::newRow("overwriting in place, shared lock held for good")
+        << int(LOCK_SH) << false
+        << summary + "Unable to write file 'a.cpp': Another program holds a lock on the file; nothing was written\n";
+    QTest::newRow("overwriting in place, lock let go of while the tool waits") << int(LOCK_SH) << true << summary;
+}
+
+void tst_SuiteshiftSaving::lockHeldElsewhere()
+{
+    QFETCH(int, operation);
+    QFETCH(bool, letGo);
+    QFETCH(QByteArray, message);
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.cpp"));
+    TestFiles::write(fileName, oldSource(3));
+    QVERIFY(hardLink(fileName));
+    const QStringList entries = TestFiles::entries(work.path());
+    int lock = ::open(native(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(lock >= 0);
+    QCOMPARE(::flock(lock, operation), 0);
+
+    WatchedTool tool(work.path(), { QStringLiteral("a.cpp") });
+    QVERIFY(tool.started());
+    if (letGo) {
+        QVERIFY2(tool.waitForMessage("a.cpp: 3 changes made.\n"), "the tool ended before it wrote");
+        ::close(lock);
+        lock = -1;
+    }
+    const Run run = tool.finish();
+    if (lock >= 0) {
+        ::close(lock);
+    }
+    QCOMPARE(run.err, message);
+    QCOMPARE(TestFiles::entries(work.path()), entries);
+    if (letGo) {
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(TestFiles::read(fileName), newSource(3));
+    } else {
+        QVERIFY2(ToolRun::abortedOnMessage(run), qPrintable(QString::number(run.exitCode)));
+        QCOMPARE(TestFiles::read(fileName), oldSource(3));
+    }
+}
+
+/*
+ * A listing holds no lock, so that a reader of it that stops (a pager at its first page)
+ * holds up no run that overwrites the same file in place: here the listing waits for good on
+ * a pipe that nobody reads, and the other run ends well.
+ */
+void tst_SuiteshiftSaving::listingHoldsNoLock()
+{
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("big.cpp"));
+    TestFiles::write(fileName, oldSource(5000)); // a listing far larger than a pipe holds
+    QVERIFY(hardLink(fileName));
+    WatchedTool listing(work.path(), { QStringLiteral("-diff"), QStringLiteral("big.cpp") });
+    QVERIFY(listing.started());
+    QVERIFY2(listing.waitFor(listing.output(), POLLIN), "the listing ended before it wrote");
+
+    const Run run = ToolRun::runTool(work.path(), { QStringLiteral("big.cpp") });
+    QCOMPARE(run.err, QByteArray("big.cpp: 5000 changes made.\n"));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(TestFiles::read(fileName) == newSource(5000));
 }
 
 namespace
@@ -606,25 +901,12 @@ void tst_SuiteshiftSaving::swappedForLinkIsNotWritten()
     TestFiles::write(fileName, oldSource(3));
     TestFiles::write(other, oldSource(2));
     const QByteArray path = native(fileName);
-    const QByteArray errors = native(work.filePath(QStringLiteral("errors")));
-    const RewriteRules rules;
-
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        const int log = ::open(errors.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) {
-            ::_exit(6);
-        }
-        std::signal(SIGABRT, SIG_DFL); // not the test's crash report
+    const int status = migrateInChild(path, work.filePath(QStringLiteral("errors")), [&path]() {
         swappedName = path;
         swapLink = "other.cpp";
         lineReaderRead = swappingRead;
-        migrateFile(path.constData(), false, rules);
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    });
+    QVERIFY(status != -1);
     QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
     QCOMPARE(WTERMSIG(status), SIGABRT);
     QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("errors"))),
@@ -634,6 +916,51 @@ void tst_SuiteshiftSaving::swappedForLinkIsNotWritten()
     QVERIFY(QFileInfo(fileName).isSymLink());
     QCOMPARE(TestFiles::entries(work.path()),
         (QStringList { QStringLiteral("a.cpp"), QStringLiteral("errors"), QStringLiteral("other.cpp") }));
+}
+
+namespace
+{
+// Writes at a position move 1000 bytes at a time, and the one at 1000 fails with ENOSPC, as
+// on a full copy-on-write file system: the overwrite fails after old bytes changed.
+ssize_t failingLaterPwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    if (offset == 1000) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
+}
+} // namespace
+
+/*
+ * An overwrite in place that fails after old bytes changed leaves the whole new text in the
+ * temporary file beside the file, and the run ends on a message that names it. The file cycle
+ * runs in a child process, whose writes at a position fail on demand.
+ */
+void tst_SuiteshiftSaving::keptCopyIsNamed()
+{
+    QTemporaryDir work;
+    const QString fileName = work.filePath(QStringLiteral("a.cpp"));
+    TestFiles::write(fileName, oldSource(300));
+    QVERIFY(hardLink(fileName));
+    const QStringList before = TestFiles::entries(work.path());
+    const QByteArray path = native(fileName);
+    const int status = migrateInChild(
+        path, work.filePath(QStringLiteral("errors")), []() { safeWriteSystemCalls.pwrite = failingLaterPwrite; });
+    QVERIFY(status != -1);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), SIGABRT);
+    QStringList added = TestFiles::entries(work.path());
+    for (const QString &entry : before + QStringList { QStringLiteral("errors") }) {
+        added.removeOne(entry);
+    }
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(added.first().startsWith(QStringLiteral(".a.cpp.")), qPrintable(added.first()));
+    const QByteArray kept = native(work.filePath(added.first()));
+    QCOMPARE(TestFiles::read(work.filePath(QStringLiteral("errors"))),
+        path + ": 300 changes made.\nUnable to write file '" + path
+            + "': No space left on device; its whole new text is kept in '" + kept + "'\n");
+    QVERIFY(TestFiles::read(QString::fromLocal8Bit(kept)) == newSource(300));
 }
 
 QTEST_GUILESS_MAIN(tst_SuiteshiftSaving)
