@@ -18,11 +18,14 @@ bool holdsText(const QMimeData *source)
 } // namespace
 
 // The widget takes a layout only with a document: a document of its own, made here, carries
-// it (the one the widget starts with is dropped).
+// it (the one the widget starts with is dropped). As the widget does with its own, the layout
+// measures fonts for the viewport (a screen's resolution may differ from the default one).
 TextArea::TextArea(QWidget *parent) : QPlainTextEdit(parent)
 {
     auto *document = new QTextDocument(this);
-    document->setDocumentLayout(new ParagraphLayout(document));
+    auto *layout = new ParagraphLayout(document);
+    layout->setPaintDevice(viewport());
+    document->setDocumentLayout(layout);
     setDocument(document);
     paragraphLayout()->setWrapWidth(viewport()->width());
 }
