@@ -237,14 +237,6 @@ int failingFtruncate(int, off_t)
     errno = EIO;
     return -1;
 }
-ssize_t failingLaterPwrite(int fd, const void *data, size_t size, off_t offset)
-{
-    if (offset == 1000) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
-}
 int appendOnlyFlags(int fd, unsigned int *flags)
 {
     *flags = isFolder(fd) ? FS_APPEND_FL : 0;
@@ -299,7 +291,7 @@ public:
             } else if (fault == QStringLiteral("ftruncate fails")) {
                 safeWriteSystemCalls.ftruncate = Faults::failingFtruncate;
             } else if (fault == QStringLiteral("overwrite fails")) {
-                safeWriteSystemCalls.pwrite = Faults::failingLaterPwrite;
+                safeWriteSystemCalls.pwrite = SaveFixtures::overwriteFailingAt1000;
             } else if (fault == QStringLiteral("append-only folder")) {
                 safeWriteSystemCalls.inodeFlags = Faults::appendOnlyFlags;
             } else if (fault.startsWith(QStringLiteral("rename "))) {
