@@ -18,7 +18,8 @@ class QTextBlock;
  * the new widest line each time the widest one narrows), and a new wrapping width, given with
  * setWrapWidth(), lays out no paragraph again until it is asked for (the toolkit's layout gives
  * every paragraph a layout object of its own there). The direction is kept in each block's user
- * state; block formats are left alone, as they would mark the document modified.
+ * state, which nothing else in the editor uses (a syntax highlighter would); block formats are
+ * left alone, as they would mark the document modified and add undo steps.
  */
 class ParagraphLayout : public QPlainTextDocumentLayout
 {

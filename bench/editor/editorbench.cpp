@@ -233,15 +233,40 @@ template<typename Edit> void typeInto(Edit *edit, Figures &figures)
     }
 }
 
+// The window shown, and the file opened through it; the clock runs from the dialog's answer.
+void showAndOpen(MainWindow &window, const QString &fileName, QElapsedTimer &clock)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    openThroughWindow(window, fileName, clock);
+    QCoreApplication::processEvents();
+}
+
+// The toolkit's widget shown, then given the file's bytes decoded; the clock runs from the read.
+void showAndOpen(QPlainTextEdit &edit, const QString &fileName, QElapsedTimer &clock)
+{
+    edit.resize(400, 400);
+    edit.show();
+    QCoreApplication::processEvents();
+    clock.start();
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(fileName));
+            std::exit(1);
+        }
+        QString text = QString::fromUtf8(file.readAll());
+        edit.setPlainText(text);
+    }
+    QCoreApplication::processEvents();
+}
+
 Figures runEditor(const QString &fileName)
 {
     Figures figures;
     MainWindow window;
-    window.show();
-    QCoreApplication::processEvents();
     QElapsedTimer clock;
-    openThroughWindow(window, fileName, clock);
-    QCoreApplication::processEvents();
+    showAndOpen(window, fileName, clock);
     figures.open = clock.nsecsElapsed();
     figures.peak = peakMiB();
 
@@ -263,21 +288,8 @@ Figures runBare(const QString &fileName)
 {
     Figures figures;
     QPlainTextEdit edit;
-    edit.resize(400, 400);
-    edit.show();
-    QCoreApplication::processEvents();
     QElapsedTimer clock;
-    clock.start();
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", qPrintable(fileName));
-            std::exit(1);
-        }
-        QString text = QString::fromUtf8(file.readAll());
-        edit.setPlainText(text);
-    }
-    QCoreApplication::processEvents();
+    showAndOpen(edit, fileName, clock);
     figures.open = clock.nsecsElapsed();
     figures.peak = peakMiB();
 
@@ -336,26 +348,14 @@ template<typename Edit> KeyFigures pressKeysAround(Edit *edit)
 // The keys after an open: through the editor's window, or the toolkit's widget given the text.
 KeyFigures runKeys(bool editor, const QString &fileName)
 {
+    QElapsedTimer clock;
     if (editor) {
         MainWindow window;
-        window.show();
-        QCoreApplication::processEvents();
-        QElapsedTimer clock;
-        openThroughWindow(window, fileName, clock);
-        QCoreApplication::processEvents();
+        showAndOpen(window, fileName, clock);
         return pressKeysAround(qobject_cast<QPlainTextEdit *>(window.centralWidget()));
     }
     QPlainTextEdit edit;
-    edit.resize(400, 400);
-    edit.show();
-    QCoreApplication::processEvents();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(fileName));
-        std::exit(1);
-    }
-    edit.setPlainText(QString::fromUtf8(file.readAll()));
-    QCoreApplication::processEvents();
+    showAndOpen(edit, fileName, clock);
     return pressKeysAround(&edit);
 }
 
