@@ -73,9 +73,41 @@ namespace
 
 using ParagraphDirection::Strong;
 
-// A block's user state: negative while its direction is not known, else these bits.
-constexpr int rightToLeftBit = 1; // laid out right to left
-constexpr int ownDirectionBit = 2; // from a strong character of its own, not the paragraph before
+// How many paragraphs back one without a strong character looks for one that has: a longer
+// run of them (a table of numbers, say) is left to right from there on. It also bounds the
+// paragraphs that an edit can turn, and the walk that the first layout of one may take.
+constexpr int followLimit = 100;
+
+// A paragraph's direction as decided, kept in its block's user state (negative while not known).
+struct Decided
+{
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool own = false; // from a strong character of its own
+    int reach = followLimit + 1; // else: how many paragraphs back the deciding one is; more than followLimit for none
+
+    static Decided from(int state)
+    {
+        return { (state & 1) != 0 ? Qt::RightToLeft : Qt::LeftToRight, (state & 2) != 0, state >> 2 };
+    }
+    int state() const { return (reach << 2) | (own ? 2 : 0) | (direction == Qt::RightToLeft ? 1 : 0); }
+
+    // The paragraph after this one, when it has no strong character.
+    Decided followed() const
+    {
+        if (own) {
+            return { direction, false, 1 };
+        }
+        if (reach >= followLimit) {
+            return {};
+        }
+        return { direction, false, reach + 1 };
+    }
+};
+
+Decided ownDecision(Strong strong)
+{
+    return { strong == Strong::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight, true, 0 };
+}
 
 // The document's text is read a fragment at a time, up to the first strong character.
 Strong firstStrongOf(const QTextBlock &block)
@@ -89,21 +121,39 @@ Strong firstStrongOf(const QTextBlock &block)
     return scanner.result();
 }
 
-Qt::LayoutDirection directionIn(int state)
+// Back to the nearest paragraph whose direction is known or has a strong character, at most
+// followLimit paragraphs; each one on the way learns its direction, so that no run of them is
+// walked twice. The first paragraph follows none.
+Decided decide(const QTextBlock &block)
 {
-    return (state & rightToLeftBit) != 0 ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-int stateFor(Qt::LayoutDirection direction, bool own)
-{
-    return (direction == Qt::RightToLeft ? rightToLeftBit : 0) | (own ? ownDirectionBit : 0);
-}
-
-// Known, and taken from the paragraph before.
-bool takesDirectionFromBefore(const QTextBlock &block)
-{
-    const int state = block.userState();
-    return state >= 0 && (state & ownDirectionBit) == 0;
+    int visited = 0;
+    Decided before;
+    QTextBlock deciding = block;
+    for (; deciding.isValid(); deciding = deciding.previous()) {
+        const int state = deciding.userState();
+        if (state >= 0) {
+            before = Decided::from(state);
+            break;
+        }
+        const Strong own = firstStrongOf(deciding);
+        if (own != Strong::None) {
+            before = ownDecision(own);
+            deciding.setUserState(before.state());
+            break;
+        }
+        if (++visited > followLimit) {
+            // Too far from any paragraph with a strong character, whatever lies before: the
+            // paragraphs between cannot tell how far they are, and learn it when asked.
+            QTextBlock(block).setUserState(Decided().state());
+            return {};
+        }
+    }
+    QTextBlock taking = deciding.isValid() ? deciding.next() : block.document()->firstBlock();
+    for (; visited > 0; --visited, taking = taking.next()) {
+        before = before.followed();
+        taking.setUserState(before.state());
+    }
+    return before;
 }
 
 } // namespace
@@ -115,51 +165,44 @@ ParagraphLayout::ParagraphLayout(QTextDocument *document)
 Qt::LayoutDirection ParagraphLayout::paragraphDirection(const QTextBlock &block) const
 {
     const Qt::LayoutDirection fixed = document()->defaultTextOption().textDirection();
-    if (fixed != Qt::LayoutDirectionAuto) {
-        return fixed;
-    }
-    // Back to the nearest paragraph whose direction is known or has a strong character; each
-    // paragraph on the way learns the direction, so that no run of them is walked twice.
-    Qt::LayoutDirection direction = Qt::LeftToRight;
-    int neutral = 0;
-    QTextBlock deciding = block;
-    for (; deciding.isValid(); deciding = deciding.previous(), ++neutral) {
-        const int state = deciding.userState();
-        if (state >= 0) {
-            direction = directionIn(state);
-            break;
-        }
-        const Strong own = firstStrongOf(deciding);
-        if (own != Strong::None) {
-            direction = own == Strong::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
-            deciding.setUserState(stateFor(direction, true));
-            break;
-        }
-    }
-    QTextBlock taking = deciding.isValid() ? deciding.next() : document()->firstBlock();
-    for (; neutral > 0; --neutral, taking = taking.next()) {
-        taking.setUserState(stateFor(direction, false));
-    }
-    return direction;
+    return fixed != Qt::LayoutDirectionAuto ? fixed : decide(block).direction;
 }
 
-// After a paragraph's direction may have changed, the paragraphs after it that take theirs from
-// it take the new one. Returns whether any did.
+// After a paragraph changed, the paragraphs after it without a strong character of their own
+// learn their direction again, up to the first one that keeps it (at the latest followLimit
+// paragraphs on). Those that turn are laid out again when asked for; returns whether any did.
 bool ParagraphLayout::carryDirectionOn(const QTextBlock &changed)
 {
     QTextBlock next = changed.next();
-    if (!next.isValid() || !takesDirectionFromBefore(next)) {
+    if (!next.isValid() || (next.userState() >= 0 && Decided::from(next.userState()).own)) {
         return false;
     }
-    const Qt::LayoutDirection direction = paragraphDirection(changed);
-    bool carried = false;
-    for (; next.isValid() && takesDirectionFromBefore(next) && directionIn(next.userState()) != direction;
-         next = next.next()) {
-        next.setUserState(stateFor(direction, false));
-        next.clearLayout();
-        carried = true;
+    Decided before = decide(changed);
+    bool turned = false;
+    for (int step = 0; next.isValid() && step <= followLimit; ++step, next = next.next()) {
+        const int state = next.userState();
+        if (state >= 0 && Decided::from(state).own) {
+            break;
+        }
+        if (state < 0) {
+            const Strong own = firstStrongOf(next);
+            if (own != Strong::None) {
+                next.setUserState(ownDecision(own).state());
+                break;
+            }
+        }
+        const Decided now = before.followed();
+        if (now.state() == state) {
+            break;
+        }
+        next.setUserState(now.state());
+        if (state < 0 || Decided::from(state).direction != now.direction) {
+            next.clearLayout();
+            turned = true;
+        }
+        before = now;
     }
-    return carried;
+    return turned;
 }
 
 // As the toolkit's layout: one line after another at the wrapping width, within the document's

@@ -9,8 +9,11 @@ class QTextBlock;
  * The plain-text widget's layout with each paragraph at its own leading edge: a right-to-left
  * paragraph stands at the right, a left-to-right one at the left. A paragraph's direction is that
  * of its first strong character; one without any (an empty line, a line of digits) takes the
- * direction of the paragraph before it, so that Enter at the end of a right-to-left paragraph
- * leaves the cursor on its side, and the first paragraphs without one are left to right.
+ * direction of the nearest paragraph before it that has one, so that Enter at the end of a
+ * right-to-left paragraph leaves the cursor on its side and numbered lines in Hebrew text stand
+ * with it. A paragraph more than 100 paragraphs from any such one (in a table of numbers), or
+ * before the first, is left to right: no edit turns more paragraphs than that, and no layout
+ * looks further back.
  *
  * Everything else is as the toolkit's layout draws it: the same lines, heights, scroll range and
  * line counts, paragraphs laid out only when asked for. Two things differ, both for speed:
