@@ -23,6 +23,9 @@ class QTextBlock;
  * every paragraph a layout object of its own there). The direction is kept in each block's user
  * state, which nothing else in the editor uses (a syntax highlighter would); block formats are
  * left alone, as they would mark the document modified and add undo steps.
+ *
+ * The base class's ensureBlockLayout() is not virtual and lays a block out the toolkit's way:
+ * ask blockBoundingRect() instead (the toolkit's widget does).
  */
 class ParagraphLayout : public QPlainTextDocumentLayout
 {
