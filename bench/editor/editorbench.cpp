@@ -1,10 +1,13 @@
 // The editor's real window, or a bare QPlainTextEdit given the same bytes, opening a file,
 // taking keys and saving it; one run a process, so that the peak memory is the run's own.
 //
-// Usage: editorbench generate KIND MEGABYTES FILE   (KIND: lines, longline, tenlines, mixed)
+// Usage: editorbench generate KIND MEGABYTES FILE   (KIND: lines, longline, tenlines, mixed, rtl)
 //        editorbench editor|bare FILE              (run it with QT_QPA_PLATFORM=offscreen)
+//        editorbench keys editor|bare FILE
 // A run prints, in milliseconds: open, a key at the start, the slowest of ten keys in the
 // middle, Ctrl+End, a key after it, save; then the peak resident size after the open in MiB.
+// A keys run prints the slowest of 20 typed keys, 20 Backspaces and 20 Deletes, in the middle,
+// at the start and after Ctrl+End, in milliseconds, after the open.
 #include "deterministicrandom.h"
 #include "mainwindow.h"
 
@@ -66,9 +69,45 @@ const QList<QByteArray> &mixedWords()
     return list;
 }
 
+// Paragraphs of Hebrew or Arabic words, from a few words to several wrapped lines, now and
+// then a number among them.
+QByteArray generateRightToLeft(qint64 bytes)
+{
+    static const char *const hebrew[] = { "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d",
+        "\xd7\xa1\xd7\xa4\xd7\xa8", "\xd7\x9e\xd7\x99\xd7\x9c\xd7\x94", "\xd7\xa2\xd7\x95\xd7\xa8\xd7\x9a",
+        "\xd7\xa7\xd7\x95\xd7\x91\xd7\xa5", "\xd7\xa9\xd7\x95\xd7\xa8\xd7\x94", "\xd7\x98\xd7\xa7\xd7\xa1\xd7\x98",
+        "\xd7\x97\xd7\x9c\xd7\x95\xd7\x9f", "\xd7\xa9\xd7\x9e\xd7\x99\xd7\xa8\xd7\x94",
+        "\xd7\xa4\xd7\xa1\xd7\xa7\xd7\x94", "\xd7\x9b\xd7\xaa\xd7\x99\xd7\x91\xd7\x94", "2024" };
+    static const char *const arabic[] = { "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
+        "\xd9\x83\xd8\xaa\xd8\xa7\xd8\xa8", "\xd9\x83\xd9\x84\xd9\x85\xd8\xa9", "\xd9\x85\xd8\xad\xd8\xb1\xd8\xb1",
+        "\xd9\x85\xd9\x84\xd9\x81", "\xd8\xb3\xd8\xb7\xd8\xb1", "\xd9\x86\xd8\xb5",
+        "\xd9\x86\xd8\xa7\xd9\x81\xd8\xb0\xd8\xa9", "\xd8\xad\xd9\x81\xd8\xb8", "\xd9\x81\xd9\x82\xd8\xb1\xd8\xa9",
+        "\xd9\x83\xd8\xaa\xd8\xa7\xd8\xa8\xd8\xa9", "\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85", "17" };
+    static const QList<QByteArray> scripts[]
+        = { wordsOf(hebrew, sizeof(hebrew) / sizeof(hebrew[0])), wordsOf(arabic, sizeof(arabic) / sizeof(arabic[0])) };
+    DeterministicRandom random;
+    QByteArray text;
+    text.reserve(bytes + 1024);
+    while (text.size() < bytes) {
+        const QList<QByteArray> &words = scripts[random.next(2)];
+        const unsigned count = 3 + random.next(60);
+        for (unsigned word = 0; word < count; ++word) {
+            if (word > 0) {
+                text += ' ';
+            }
+            text += words.at(int(random.next(unsigned(words.size()))));
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 // Lines of words until each is at least lineBytes long; ASCII lines are cut to exactly that.
 QByteArray generate(const QString &kind, qint64 bytes)
 {
+    if (kind == QLatin1String("rtl")) {
+        return generateRightToLeft(bytes);
+    }
     DeterministicRandom random;
     const bool mixed = kind == QLatin1String("mixed");
     const QList<QByteArray> &words = mixed ? mixedWords() : latinWords();
@@ -194,15 +233,40 @@ template<typename Edit> void typeInto(Edit *edit, Figures &figures)
     }
 }
 
+// The window shown, and the file opened through it; the clock runs from the dialog's answer.
+void showAndOpen(MainWindow &window, const QString &fileName, QElapsedTimer &clock)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    openThroughWindow(window, fileName, clock);
+    QCoreApplication::processEvents();
+}
+
+// The toolkit's widget shown, then given the file's bytes decoded; the clock runs from the read.
+void showAndOpen(QPlainTextEdit &edit, const QString &fileName, QElapsedTimer &clock)
+{
+    edit.resize(400, 400);
+    edit.show();
+    QCoreApplication::processEvents();
+    clock.start();
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(fileName));
+            std::exit(1);
+        }
+        QString text = QString::fromUtf8(file.readAll());
+        edit.setPlainText(text);
+    }
+    QCoreApplication::processEvents();
+}
+
 Figures runEditor(const QString &fileName)
 {
     Figures figures;
     MainWindow window;
-    window.show();
-    QCoreApplication::processEvents();
     QElapsedTimer clock;
-    openThroughWindow(window, fileName, clock);
-    QCoreApplication::processEvents();
+    showAndOpen(window, fileName, clock);
     figures.open = clock.nsecsElapsed();
     figures.peak = peakMiB();
 
@@ -224,21 +288,8 @@ Figures runBare(const QString &fileName)
 {
     Figures figures;
     QPlainTextEdit edit;
-    edit.resize(400, 400);
-    edit.show();
-    QCoreApplication::processEvents();
     QElapsedTimer clock;
-    clock.start();
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", qPrintable(fileName));
-            std::exit(1);
-        }
-        QString text = QString::fromUtf8(file.readAll());
-        edit.setPlainText(text);
-    }
-    QCoreApplication::processEvents();
+    showAndOpen(edit, fileName, clock);
     figures.open = clock.nsecsElapsed();
     figures.peak = peakMiB();
 
@@ -254,6 +305,68 @@ Figures runBare(const QString &fileName)
     }
     figures.save = clock.nsecsElapsed();
     return figures;
+}
+
+// The slowest of a few keys of each kind at each place: where a key costs more than a frame now
+// and then, the slowest shows it.
+struct KeyFigures
+{
+    enum Place { Middle, Start, End, Places };
+    enum Kind { Typed, Backspace, Delete, Kinds };
+    qint64 worst[Places][Kinds] = {};
+};
+
+template<typename Edit> KeyFigures pressKeysAround(Edit *edit)
+{
+    const int keysEach = 20;
+    KeyFigures figures;
+    edit->setFocus();
+    for (int place = 0; place < KeyFigures::Places; ++place) {
+        if (place == KeyFigures::Middle) {
+            QTextCursor cursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2));
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.setPosition((cursor.block().position() + cursor.position()) / 2);
+            edit->setTextCursor(cursor);
+            QCoreApplication::processEvents();
+        } else {
+            pressKey(edit, place == KeyFigures::Start ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+        }
+        qint64 *worst = figures.worst[place];
+        for (int key = 0; key < keysEach; ++key) {
+            worst[KeyFigures::Typed] = std::max(worst[KeyFigures::Typed], typeX(edit));
+        }
+        for (int key = 0; key < keysEach; ++key) {
+            worst[KeyFigures::Backspace] = std::max(worst[KeyFigures::Backspace], pressKey(edit, Qt::Key_Backspace));
+        }
+        for (int key = 0; key < keysEach; ++key) {
+            worst[KeyFigures::Delete] = std::max(worst[KeyFigures::Delete], pressKey(edit, Qt::Key_Delete));
+        }
+    }
+    return figures;
+}
+
+// The keys after an open: through the editor's window, or the toolkit's widget given the text.
+KeyFigures runKeys(bool editor, const QString &fileName)
+{
+    QElapsedTimer clock;
+    if (editor) {
+        MainWindow window;
+        showAndOpen(window, fileName, clock);
+        return pressKeysAround(qobject_cast<QPlainTextEdit *>(window.centralWidget()));
+    }
+    QPlainTextEdit edit;
+    showAndOpen(edit, fileName, clock);
+    return pressKeysAround(&edit);
+}
+
+void printKeys(const KeyFigures &figures)
+{
+    for (const auto &place : figures.worst) {
+        for (const qint64 worst : place) {
+            std::printf("%.1f ", milliseconds(worst));
+        }
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -272,9 +385,15 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("keys")) {
+        printKeys(runKeys(arguments.at(2) == QLatin1String("editor"), arguments.at(3)));
+        return 0;
+    }
     if (arguments.size() != 3
         || (arguments.at(1) != QLatin1String("editor") && arguments.at(1) != QLatin1String("bare"))) {
-        std::fprintf(stderr, "Usage: editorbench generate KIND MEGABYTES FILE | editorbench editor|bare FILE\n");
+        std::fprintf(stderr,
+            "Usage: editorbench generate KIND MEGABYTES FILE | editorbench editor|bare FILE | editorbench keys "
+            "editor|bare FILE\n");
         return 2;
     }
     const Figures figures

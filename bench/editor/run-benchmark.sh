@@ -3,9 +3,11 @@
 # QPlainTextEdit given the same bytes, in the same run, each run a process of its own: opening,
 # a key at the start, typing in the middle, Ctrl+End and a key there, saving, and the peak
 # resident size after the open; on 50 MB of ordinary lines, a 5 MB single line, 20 MB in ten
-# lines and 5 MB of mixed scripts. Then the start-up time to the first painted window beside a
-# bare QMainWindow program built the same way. Without a build directory, the Qt 6 and the Qt 5
-# build in turn. Prints figures; judges nothing.
+# lines, 5 MB of mixed scripts and 5 MB of right-to-left paragraphs. Then the slowest key after
+# the open (typing, Backspace, Delete; in the middle, at the start, after Ctrl+End), and the
+# start-up time to the first painted window beside a bare QMainWindow program built the same
+# way. Without a build directory, the Qt 6 and the Qt 5 build in turn. Prints figures; judges
+# nothing.
 #
 # Usage: bench/editor/run-benchmark.sh [BUILD-DIRECTORY|-] [ROUNDS]
 set -euo pipefail
@@ -48,6 +50,41 @@ summary() {
     sort -n | awk '{ t[NR] = $1 } END { printf "%.1f %.1f", t[1] / 1000, t[int((NR + 1) / 2)] / 1000 }'
 }
 
+# The slowest of 20 keys of each kind at each place after the open, the editor beside the bare
+# widget, best of the rounds: a key that costs more than a frame now and then shows in every run.
+# (The 5 MB line and the ten 2 MB lines are left out: there every key lays out megabytes anew,
+# about 1.8 s for the one line, in either widget.)
+keysAfterOpen() {
+    local bench="$1/bench/editor/editorbench"
+    echo "The slowest key after the open (milliseconds: the slowest of 20 keys of each kind, best of $rounds runs each,"
+    echo "  taking turns; each key the key events and the event loop's turn after them, repaint included)"
+    echo "  in the middle of the middle line, at the start (Ctrl+Home), at the end (Ctrl+End): typing, Backspace, Delete"
+    printf '  %-38s %-6s %26s %26s %26s\n' "" "" "middle" "start" "end"
+    printf '  %-38s %-6s' file who
+    for _ in middle start end; do printf ' %8s %8s %8s' type bksp del; done
+    printf '\n'
+    for fixture in "lines 50 50 MB, 666,667 lines of 75 bytes" "mixed 5 5 MB of mixed scripts" \
+        "rtl 5 5 MB of right-to-left paragraphs"; do
+        read -r kind megabytes label <<<"$fixture"
+        "$bench" generate "$kind" "$megabytes" "$work/files/keys.txt"
+        : >"$work/editor.keys"
+        : >"$work/bare.keys"
+        for _ in $(seq "$rounds"); do
+            for who in editor bare; do
+                "$bench" keys "$who" "$work/files/keys.txt" 2> >(grep -v propagateSizeHints >&2) >>"$work/$who.keys"
+            done
+        done
+        for who in editor bare; do
+            awk -v label="$label" -v who="$who" '
+                { for (i = 1; i <= 9; ++i) if (NR == 1 || $i < best[i]) best[i] = $i }
+                END { printf "  %-38s %-6s", label, who
+                      for (i = 1; i <= 9; ++i) printf " %8.1f", best[i]
+                      printf "\n" }' "$work/$who.keys"
+        done
+    done
+    echo
+}
+
 for build in "${builds[@]}"; do
     echo "== $build ($(grep -m1 -o 'Qt[56]Core_DIR:PATH=[^ ]*' "$build/CMakeCache.txt" | sed 's|.*/cmake/||'))"
     rm -rf "$work/files"
@@ -61,7 +98,7 @@ for build in "${builds[@]}"; do
     echo "  peak: the peak resident size after the open, MiB   ratios: editor / bare"
     printf '  %-34s %-6s %8s %9s %8s %8s %8s %8s %6s\n' file who open key@start middle Ctrl+End key@end save peak
     for fixture in "lines 50 50 MB, 666,667 lines of 75 bytes" "longline 5 5 MB on one line" \
-        "tenlines 20 20 MB in 10 lines" "mixed 5 5 MB of mixed scripts"; do
+        "tenlines 20 20 MB in 10 lines" "mixed 5 5 MB of mixed scripts" "rtl 5 5 MB of right-to-left paragraphs"; do
         read -r kind megabytes label <<<"$fixture"
         "$bench" generate "$kind" "$megabytes" "$work/files/fixture.txt"
         : >"$work/editor.figures"
@@ -90,6 +127,8 @@ for build in "${builds[@]}"; do
             printf "\n" }'
     done
     echo
+
+    keysAfterOpen "$build"
 
     # The two programs take turns, so that a change in the machine's load falls on both alike.
     runs=21

@@ -2,6 +2,7 @@
 
 #include "application/modalanswers.h"
 #include "safewrite/savefixtures.h"
+#include "safewrite_p.h"
 #include "testfiles.h"
 #include "waitlimit_p.h"
 
@@ -45,6 +46,9 @@ private slots:
     void saveRefusedOrFailed();
     void savedNameIsNameRead_data();
     void savedNameIsNameRead();
+    void savesAfterSaveAsOntoLink_data();
+    void savesAfterSaveAsOntoLink();
+    void failedOverwriteNamesKeptCopy();
 
 private:
     QStringList run(const QString &command, const QStringList &answers);
@@ -267,6 +271,87 @@ void tst_MainWindowSaving::savedNameIsNameRead()
     QCOMPARE(edit->document()->isModified(), !openedLink);
     QVERIFY(QFileInfo(fileName).isSymLink());
     QCOMPARE(TestFiles::entries(directory->path()).size(), 3); // the two names and the settings
+}
+
+void tst_MainWindowSaving::savesAfterSaveAsOntoLink_data()
+{
+    QTest::addColumn<bool>("openedFirst");
+
+    QTest::newRow("a new document") << false;
+    QTest::newRow("an opened file") << true;
+}
+
+// Save As onto a name that is a symbolic link writes through it; the name was a link when the
+// editor wrote it, so every later Save writes through it too.
+void tst_MainWindowSaving::savesAfterSaveAsOntoLink()
+{
+    QFETCH(bool, openedFirst);
+
+    const QString link = directory->filePath(QStringLiteral("link.txt"));
+    const QString target = directory->filePath(QStringLiteral("target.txt"));
+    TestFiles::write(target, "target\n");
+    QCOMPARE(::symlink("target.txt", native(link).constData()), 0);
+    if (openedFirst) {
+        const QString opened = directory->filePath(QStringLiteral("doc.txt"));
+        TestFiles::write(opened, "opened\n");
+        QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + opened }),
+            QStringList { QStringLiteral("open dialog") });
+    }
+    auto *edit = window->findChild<QPlainTextEdit *>();
+    edit->selectAll();
+    edit->insertPlainText(QStringLiteral("saved as"));
+    QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:") + link, QStringLiteral("Yes") }),
+        QStringList({ QStringLiteral("save dialog"), QStringLiteral("box: Save As") }));
+    QCOMPARE(TestFiles::read(target), QByteArray("saved as"));
+
+    for (const QString &more : { QStringLiteral(", then saved"), QStringLiteral(" again") }) {
+        edit->moveCursor(QTextCursor::End);
+        edit->insertPlainText(more);
+        QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
+        QVERIFY(!edit->document()->isModified());
+    }
+    QCOMPARE(TestFiles::read(target), QByteArray("saved as, then saved again"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("link.txt - Application"));
+}
+
+// A save in place that fails after old bytes changed leaves the file neither old nor new: the
+// warning says where the whole new text is kept.
+void tst_MainWindowSaving::failedOverwriteNamesKeptCopy()
+{
+    const QString fileName = directory->filePath(QStringLiteral("doc.txt"));
+    TestFiles::write(fileName, QByteArray(8192, 'o'));
+    // A second name for the file: it is written in place, not replaced.
+    QCOMPARE(::link(native(fileName).constData(), native(directory->filePath(QStringLiteral("other"))).constData()), 0);
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + fileName }),
+        QStringList { QStringLiteral("open dialog") });
+    auto *edit = window->findChild<QPlainTextEdit *>();
+    edit->selectAll();
+    const QString typed = QString(20000, QLatin1Char('t'));
+    edit->insertPlainText(typed);
+    const QStringList before = TestFiles::entries(directory->path());
+
+    QStringList transcript;
+    {
+        const SafeWriteSystemCalls saved = safeWriteSystemCalls;
+        safeWriteSystemCalls.pwrite = SaveFixtures::overwriteFailingAt1000;
+        transcript = run(QStringLiteral("&Save"), { QStringLiteral("Ok") });
+        safeWriteSystemCalls = saved;
+    }
+
+    QStringList kept = TestFiles::entries(directory->path());
+    for (const QString &name : before) {
+        kept.removeOne(name);
+    }
+    QCOMPARE(kept.size(), 1);
+    const QString keptCopy = directory->filePath(kept.first());
+    QCOMPARE(transcript,
+        QStringList { QStringLiteral("warning: Cannot write file %1:\nNo space left on device; its whole new text is "
+                                     "kept in %2.")
+                          .arg(fileName, keptCopy) });
+    QVERIFY(TestFiles::read(keptCopy) == typed.toUtf8());
+    QVERIFY(edit->document()->isModified());
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("doc.txt* - Application"));
 }
 
 QTEST_MAIN(tst_MainWindowSaving)

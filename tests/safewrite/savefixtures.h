@@ -42,6 +42,18 @@ inline void fillUp(const QString &fileName)
     }
 }
 
+// A pwrite() for the safe save's table of system calls: each write at a position moves at most
+// 1000 bytes, and the one at 1000 fails with ENOSPC, as on a full copy-on-write file system. An
+// overwrite in place of a file larger than that fails after its first old bytes changed.
+inline ssize_t overwriteFailingAt1000(int fd, const void *data, size_t size, off_t offset)
+{
+    if (offset == 1000) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
+}
+
 inline uid_t unprivilegedUser()
 {
     const passwd *entry = ::getpwnam("nobody");

@@ -256,14 +256,6 @@ int failingFtruncate(int, off_t)
     errno = EIO;
     return -1;
 }
-ssize_t failingLaterPwrite(int fd, const void *data, size_t size, off_t offset)
-{
-    if (offset == 1000) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return ::pwrite(fd, data, std::min<size_t>(size, 1000), offset);
-}
 ssize_t fullPast12k(int fd, const void *data, size_t size, off_t offset)
 {
     if (offset >= 12288) {
@@ -377,7 +369,7 @@ public:
             } else if (fault == QStringLiteral("ftruncate fails")) {
                 safeWriteSystemCalls.ftruncate = Faults::failingFtruncate;
             } else if (fault == QStringLiteral("overwrite fails")) {
-                safeWriteSystemCalls.pwrite = Faults::failingLaterPwrite;
+                safeWriteSystemCalls.pwrite = SaveFixtures::overwriteFailingAt1000;
             } else if (fault == QStringLiteral("disk full past 12k")) {
                 safeWriteSystemCalls.pwrite = Faults::fullPast12k;
             } else if (fault == QStringLiteral("appended to during the overwrite")) {
