@@ -113,6 +113,7 @@ DocumentLoader::Slice DocumentLoader::Shared::read()
     if (count < 0) {
         slice.kind = Slice::Failed;
         slice.error = qt_error_string(errno);
+        slice.bytesRead = bytesRead;
         return slice;
     }
     if (count == 0) {
@@ -179,6 +180,8 @@ void DocumentLoader::begin()
         textArea->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         holdsTextArea = true;
     }
+    // This call takes the first lines; at most one call is ever on its way or under way.
+    shared->scheduled = true;
     if (current->kind == Slice::More) {
         shared->thread = std::thread(&DocumentLoader::readRest, this);
     }
@@ -337,7 +340,6 @@ void DocumentLoader::append(const QString &text)
     if (document->isEmpty()) {
         // Shown as a file read in one go is: the view and the cursor at the start.
         textArea->setPlainText(text);
-        document->setUndoRedoEnabled(false);
     } else {
         const bool following = textArea->textCursor().atEnd();
         QTextCursor end(document);
