@@ -58,11 +58,12 @@ qsizetype safeCut(const char *data, qsizetype size, Units units)
     switch (units) {
     case Units::Utf8: {
         // Before any byte that continues no sequence: decoding never takes one into the
-        // sequence before it. After four continuation bytes too: no sequence is that long.
+        // sequence before it. After an ASCII byte, which is one, and after four continuation
+        // bytes: no sequence is that long.
         const auto continues = [bytes](qsizetype i) { return (bytes[i] & 0xc0) == 0x80; };
         for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
             if (!continues(i)) {
-                return i;
+                return bytes[i] < 0x80 ? i + 1 : i;
             }
         }
         return size >= 4 ? size : 0;

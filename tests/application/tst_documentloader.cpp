@@ -1,3 +1,4 @@
+#include "application/loadertuning.h"
 #include "documentloader.h"
 #include "documentloader_p.h"
 #include "plaintext.h"
@@ -13,10 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
-
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,24 +22,6 @@
 
 namespace
 {
-
-// A read that fails with EIO once this many bytes have been read, as a failing disk does.
-std::atomic<qint64> failAfter { 0 };
-std::atomic<qint64> readSoFar { 0 };
-
-ssize_t failingRead(int fd, void *data, size_t size)
-{
-    const qint64 left = failAfter - readSoFar;
-    if (left <= 0) {
-        errno = EIO;
-        return -1;
-    }
-    const ssize_t count = ::read(fd, data, size_t(qMin(qint64(size), left)));
-    if (count > 0) {
-        readSoFar += count;
-    }
-    return count;
-}
 
 QByteArray manyLines(int count, const QByteArray &end = "\n")
 {
@@ -59,7 +39,6 @@ class tst_DocumentLoader : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -80,23 +59,17 @@ private:
     std::unique_ptr<QFile> openFile(const QByteArray &contents);
     std::unique_ptr<DocumentLoader> loader(const QByteArray &contents);
 
-    DocumentLoaderTuning defaults {};
+    std::unique_ptr<LoaderTuning::InSlices> tuning;
     std::unique_ptr<QTemporaryDir> directory;
     std::unique_ptr<QPlainTextEdit> edit;
 };
-
-void tst_DocumentLoader::initTestCase()
-{
-    defaults = documentLoaderTuning;
-}
 
 // A text area that holds an edited text, with its undo history, before each load.
 void tst_DocumentLoader::init()
 {
     directory = std::make_unique<QTemporaryDir>();
     QVERIFY(directory->isValid());
-    documentLoaderTuning.slicedFrom = 0;
-    documentLoaderTuning.sliceBytes = 64;
+    tuning = std::make_unique<LoaderTuning::InSlices>(0, 64);
     edit = std::make_unique<QPlainTextEdit>();
     edit->resize(300, 200);
     edit->show();
@@ -109,7 +82,7 @@ void tst_DocumentLoader::cleanup()
 {
     edit.reset();
     directory.reset();
-    documentLoaderTuning = defaults;
+    tuning.reset();
 }
 
 std::unique_ptr<QFile> tst_DocumentLoader::openFile(const QByteArray &contents)
@@ -214,14 +187,15 @@ void tst_DocumentLoader::loadsTheWholeFile_data()
 
     QTest::newRow("lines") << manyLines(400) << 256 << QStringLiteral("UTF-8") << true;
     QTest::newRow("CR LF split between slices") << manyLines(100, "\r\n") << 7 << QStringLiteral("UTF-8") << true;
-    QTest::newRow("lone CR at the end of a slice") << QByteArray("x\r").repeated(200) << 2 << QStringLiteral("UTF-8")
-                                                    << true;
+    QTest::newRow("lone CR at the end of a slice")
+        << QByteArray("x\r").repeated(200) << 2 << QStringLiteral("UTF-8") << true;
     QTest::newRow("character split between slices")
         << QByteArray("\xf0\x9f\x98\x80\xc2\xa0\xe2\x80\xa8\n").repeated(100) << 5 << QStringLiteral("UTF-8") << true;
-    QTest::newRow("UTF-16LE, mark and pair split") << QByteArray("\xff\xfe") + utf16 << 3 << QStringLiteral("UTF-16LE")
-                                                   << true;
-    QTest::newRow("UTF-32BE, mark split") << QByteArray("\0\0\xfe\xff", 4) + QByteArray("\0\0\0a\0\0\0\n", 8).repeated(50)
-                                          << 3 << QStringLiteral("UTF-32BE") << true;
+    QTest::newRow("UTF-16LE, mark and pair split")
+        << QByteArray("\xff\xfe") + utf16 << 3 << QStringLiteral("UTF-16LE") << true;
+    QTest::newRow("UTF-32BE, mark split")
+        << QByteArray("\0\0\xfe\xff", 4) + QByteArray("\0\0\0a\0\0\0\n", 8).repeated(50) << 3
+        << QStringLiteral("UTF-32BE") << true;
     QTest::newRow("undecodable byte past the first slice")
         << manyLines(50) + "caf\xe9\n" + manyLines(50) << 64 << QStringLiteral("UTF-8") << false;
     QTest::newRow("no line end") << QByteArray(5000, 'x') << 256 << QStringLiteral("UTF-8") << true;
@@ -352,9 +326,7 @@ void tst_DocumentLoader::readError()
 {
     QFETCH(qint64, failingAfter);
 
-    failAfter = failingAfter;
-    readSoFar = 0;
-    documentLoaderTuning.read = failingRead;
+    tuning->failAfter(failingAfter);
     const std::unique_ptr<DocumentLoader> load = loader(manyLines(500));
     QSignalSpy ended(load.get(), &DocumentLoader::ended);
     const bool firstRead = load->readFirstSlice();
