@@ -109,12 +109,7 @@ void tst_DocumentLoader::lineSlicesAreWholeLines_data()
     QTest::newRow("lines") << manyLines(20) << 7;
     QTest::newRow("CR LF lines") << manyLines(20, "\r\n") << 5;
     QTest::newRow("one line") << QByteArray(300, 'x') << 16;
-    QByteArray utf16 = "\xff\xfe";
-    for (const char c : manyLines(9)) {
-        utf16 += c;
-        utf16 += '\0';
-    }
-    QTest::newRow("UTF-16LE") << utf16 << 3;
+    QTest::newRow("UTF-16LE") << "\xff\xfe" + TestFiles::utf16(QString::fromLatin1(manyLines(9)), false) << 3;
 }
 
 // Each slice of text ends a line, and together they are the text of the whole file.

@@ -44,6 +44,7 @@ namespace
 
 using ModalAnswering::ModalAnswers;
 using ModalAnswering::promptText;
+using TestFiles::utf16;
 
 // The transcript entry of the warning about bytes that do not decode.
 QString undecodableWarning(const QString &fileName, const QString &encoding)
@@ -52,18 +53,6 @@ QString undecodableWarning(const QString &fileName, const QString &encoding)
                           "characters (\uFFFD), and saving the file writes those characters in place of the "
                           "original bytes.")
         .arg(fileName, encoding);
-}
-
-QByteArray utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xff);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
 }
 
 QString describe(const QAction *action)

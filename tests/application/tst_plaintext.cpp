@@ -1,4 +1,5 @@
 #include "plaintext.h"
+#include "testfiles.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -11,17 +12,7 @@
 namespace
 {
 
-QByteArray utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xff);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
+using TestFiles::utf16;
 
 QByteArray utf32LittleEndian(const QString &text)
 {
