@@ -1,10 +1,13 @@
 #include "documentloader.h"
 #include "documentloader_p.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStringView>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -176,6 +179,10 @@ void DocumentLoader::begin()
         textArea->document()->setUndoRedoEnabled(false);
         scrollBarPolicy = textArea->verticalScrollBarPolicy();
         textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Else the widget lays out the last screenful of paragraphs each time the document
+        // grows, to know how far it may scroll: a line of megabytes every time.
+        centeredOnScroll = textArea->centerOnScroll();
+        textArea->setCenterOnScroll(true);
         textArea->setReadOnly(true);
         textArea->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         holdsTextArea = true;
@@ -342,9 +349,21 @@ void DocumentLoader::append(const QString &text)
         textArea->setPlainText(text);
     } else {
         const bool following = textArea->textCursor().atEnd();
+        const QPoint belowTheView(0, textArea->viewport()->height());
+        const bool endShown = following || !textArea->cursorForPosition(belowTheView).block().next().isValid();
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
-        end.insertText(text);
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        {
+            // The layout would have the whole view painted again, mostly for lines below it,
+            // whose every paint is a shaping of the text on screen.
+            const QSignalBlocker quiet(layout);
+            end.insertText(text);
+        }
+        emit layout->documentSizeChanged(layout->documentSize());
+        if (endShown) {
+            textArea->viewport()->update();
+        }
         if (following) {
             textArea->ensureCursorVisible();
         }
@@ -378,5 +397,6 @@ void DocumentLoader::releaseTextArea()
     textArea->document()->setUndoRedoEnabled(true);
     textArea->document()->setModified(false);
     textArea->setReadOnly(false);
+    textArea->setCenterOnScroll(centeredOnScroll);
     textArea->setVerticalScrollBarPolicy(scrollBarPolicy);
 }

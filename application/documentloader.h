@@ -18,7 +18,8 @@ class QPlainTextEdit;
  * event loop. Meanwhile the text can be read, scrolled, selected and copied but not edited,
  * the vertical scroll bar stays shown (its coming would narrow the view and lay out every
  * paragraph again), and undo is off: nothing loaded can be undone, and the load never marks
- * the document modified. A cursor put at the end goes on with the end, and the view with it.
+ * the document modified. A cursor put at the end goes on with the end, and the view with it,
+ * which keeps the cursor in its middle until the whole file is in.
  */
 class DocumentLoader : public QObject
 {
@@ -82,6 +83,7 @@ private:
     int linesPerTurn = 500;
     QPointer<QPlainTextEdit> textArea;
     Qt::ScrollBarPolicy scrollBarPolicy = Qt::ScrollBarAsNeeded;
+    bool centeredOnScroll = false;
     bool holdsTextArea = false;
     bool isOver = false;
     qint64 size = -1;

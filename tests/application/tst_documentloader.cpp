@@ -4,8 +4,11 @@
 #include "plaintext.h"
 #include "testfiles.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,6 +51,7 @@ private slots:
     void readsInSlices();
     void loadsTheWholeFile_data();
     void loadsTheWholeFile();
+    void linesShowAsTheyCome();
     void cursorAtTheEndFollowsIt_data();
     void cursorAtTheEndFollowsIt();
     void finishTakesTheRestAtOnce();
@@ -222,6 +226,7 @@ void tst_DocumentLoader::loadsTheWholeFile()
     QVERIFY(!load->hasEnded());
     QVERIFY(edit->isReadOnly());
     QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(edit->centerOnScroll());
     QVERIFY(!document->isUndoAvailable());
     QVERIFY(!document->toPlainText().contains(QStringLiteral("old")));
     // Read and moved in, not edited.
@@ -244,6 +249,7 @@ void tst_DocumentLoader::loadsTheWholeFile()
     QVERIFY(!document->isUndoAvailable());
     QVERIFY(!edit->isReadOnly());
     QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(!edit->centerOnScroll());
 
     // Nothing loaded can be undone; what is typed now can.
     QTest::keyClick(edit.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -252,6 +258,29 @@ void tst_DocumentLoader::loadsTheWholeFile()
     QVERIFY(document->isModified());
     QTest::keyClick(edit.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(PlainText::documentText(*document), whole.text);
+}
+
+// Lines that come in where the view shows them are painted as they come.
+void tst_DocumentLoader::linesShowAsTheyCome()
+{
+    documentLoaderTuning.sliceBytes = 16;
+    edit->setCursorWidth(0);
+    const std::unique_ptr<DocumentLoader> load = loader(manyLines(200));
+    QVERIFY(load->readFirstSlice());
+    load->begin();
+    QDeadlineTimer deadline(10000);
+    while (edit->document()->blockCount() < 6 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QVERIFY(!load->hasEnded());
+    QVERIFY(edit->cursorRect(QTextCursor(edit->document()->lastBlock())).bottom() < edit->viewport()->height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+
+    // What the window system was given, before and after the whole view is painted again.
+    QScreen *screen = edit->screen();
+    const QImage shown = screen->grabWindow(edit->winId()).toImage();
+    edit->viewport()->repaint();
+    QCOMPARE(screen->grabWindow(edit->winId()).toImage(), shown);
 }
 
 void tst_DocumentLoader::cursorAtTheEndFollowsIt_data()
