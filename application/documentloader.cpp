@@ -5,9 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringView>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -349,8 +349,10 @@ void DocumentLoader::append(const QString &text)
         textArea->setPlainText(text);
     } else {
         const bool following = textArea->textCursor().atEnd();
-        const QPoint belowTheView(0, textArea->viewport()->height());
-        const bool endShown = following || !textArea->cursorForPosition(belowTheView).block().next().isValid();
+        // The scroll bar counts lines; the last is shown when the rest fits in the view. A
+        // paragraph not laid out counts one line, and those on screen are.
+        const QScrollBar *bar = textArea->verticalScrollBar();
+        const bool endShown = following || bar->value() + bar->pageStep() > bar->maximum();
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
         QAbstractTextDocumentLayout *layout = document->documentLayout();
