@@ -357,8 +357,8 @@ void DocumentLoader::append(const QString &text)
         end.movePosition(QTextCursor::End);
         QAbstractTextDocumentLayout *layout = document->documentLayout();
         {
-            // The layout would have the whole view painted again, mostly for lines below it,
-            // whose every paint is a shaping of the text on screen.
+            // The layout would have the whole view painted again for lines that mostly come
+            // below it: with emoji or several scripts on screen, tens of milliseconds a time.
             const QSignalBlocker quiet(layout);
             end.insertText(text);
         }
