@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringView>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -32,6 +33,10 @@ namespace
 // Slices read ahead of the text area: enough to keep both threads busy, few enough that the
 // file's text is never held twice.
 constexpr size_t readAhead = 2;
+
+// What the load lays out of the lines it appended, at most, in a turn (see layOutSome).
+constexpr qint64 sampleNanoseconds = 1'000'000;
+constexpr int sampleLength = 1000;
 
 // The time the text area may take for its lines in a turn of the event loop: with the key
 // and the painting that the turn may also have, it answers within a frame. Each paragraph
@@ -180,7 +185,8 @@ void DocumentLoader::begin()
         scrollBarPolicy = textArea->verticalScrollBarPolicy();
         textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // Else the widget lays out the last screenful of paragraphs each time the document
-        // grows, to know how far it may scroll: a line of megabytes every time.
+        // grows, to know how far it may scroll: a line of megabytes each time, or a screen of
+        // emoji and scripts that take long to shape.
         centeredOnScroll = textArea->centerOnScroll();
         textArea->setCenterOnScroll(true);
         textArea->setReadOnly(true);
@@ -363,6 +369,7 @@ void DocumentLoader::append(const QString &text)
             end.insertText(text);
         }
         emit layout->documentSizeChanged(layout->documentSize());
+        layOutSome(document->lastBlock());
         if (endShown) {
             textArea->viewport()->update();
         }
@@ -371,6 +378,22 @@ void DocumentLoader::append(const QString &text)
         }
     }
     document->setModified(false);
+}
+
+// Lays out the last paragraphs appended, the short ones, for a millisecond at most. The
+// toolkit's layout keeps the width of the widest paragraph it has laid out; when that one
+// narrows, it gives every paragraph a layout of its own to find the next widest, for 666,000
+// lines a quarter of a second and 200 MB. With few laid out, a paragraph being edited soon is
+// the widest; with some laid out from every part of the file, hardly ever.
+void DocumentLoader::layOutSome(QTextBlock block)
+{
+    QAbstractTextDocumentLayout *layout = textArea->document()->documentLayout();
+    QElapsedTimer clock;
+    clock.start();
+    while (block.isValid() && block.length() < sampleLength && clock.nsecsElapsed() < sampleNanoseconds) {
+        layout->blockBoundingRect(block);
+        block = block.previous();
+    }
 }
 
 void DocumentLoader::stop()

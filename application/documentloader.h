@@ -11,6 +11,7 @@
 
 class QFile;
 class QPlainTextEdit;
+class QTextBlock;
 
 /*
  * Reads a large file into a text area while the window goes on answering: a thread reads and
@@ -72,6 +73,7 @@ private:
     void appendSome();
     void sliceTaken(bool announce);
     void append(const QString &text);
+    void layOutSome(QTextBlock block);
     void stop();
     void releaseTextArea();
 
