@@ -15,12 +15,12 @@ class QTextBlock;
 
 /*
  * Reads a large file into a text area while the window goes on answering: a thread reads and
- * decodes the file in slices, and the text area takes one slice of whole lines per turn of the
- * event loop. Meanwhile the text can be read, scrolled, selected and copied but not edited,
- * the vertical scroll bar stays shown (its coming would narrow the view and lay out every
- * paragraph again), and undo is off: nothing loaded can be undone, and the load never marks
- * the document modified. A cursor put at the end goes on with the end, and the view with it,
- * which keeps the cursor in its middle until the whole file is in.
+ * decodes the file in slices, and the text area takes as many whole lines as it can in a few
+ * milliseconds per turn of the event loop. Meanwhile the text can be read, scrolled, selected
+ * and copied but not edited, the vertical scroll bar stays shown (its coming would narrow the
+ * view and lay out every paragraph again), and undo is off: nothing loaded can be undone, and
+ * the load never marks the document modified. A cursor put at the end goes on with the end,
+ * and the view with it, which keeps the cursor in its middle until the whole file is in.
  */
 class DocumentLoader : public QObject
 {

@@ -8,7 +8,8 @@
 // at the start, the slowest of ten keys in the middle, Ctrl+End, a key after it, save; then the
 // peak resident size after the open in MiB.
 // A load run prints the editor's open as the user sees it: the first paint of text, the whole
-// file in (milliseconds) and the peak resident size then (MiB). A loadkeys run presses a key
+// file in (milliseconds), the peak resident size then (MiB) and the title showing the name
+// (milliseconds). A loadkeys run presses a key
 // (Down) on every turn of the event loop while the file comes in and prints the median and the
 // slowest key (milliseconds) and how many there were.
 #include "deterministicrandom.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -325,6 +327,7 @@ Figures runBare(const QString &fileName)
 
 struct LoadFigures
 {
+    qint64 title = 0;
     qint64 firstScreen = 0;
     qint64 whole = 0;
     double peak = 0;
@@ -343,6 +346,12 @@ LoadFigures runLoad(const QString &fileName, bool withKeys)
     QElapsedTimer clock;
     const FirstTextPaint firstPaint(edit, clock);
     const WholeFileWatch whole(window);
+    const QString name = QFileInfo(fileName).fileName();
+    QObject::connect(&window, &QWidget::windowTitleChanged, &window, [&](const QString &title) {
+        if (figures.title == 0 && title.startsWith(name)) {
+            figures.title = clock.nsecsElapsed();
+        }
+    });
     openThroughWindow(window, fileName, clock);
     edit->setFocus();
     while (!whole.isLoaded()) {
@@ -363,7 +372,8 @@ void printLoad(const QString &fileName, bool withKeys)
 {
     LoadFigures figures = runLoad(fileName, withKeys);
     if (!withKeys) {
-        std::printf("%.1f %.1f %.0f\n", milliseconds(figures.firstScreen), milliseconds(figures.whole), figures.peak);
+        std::printf("%.1f %.1f %.0f %.1f\n", milliseconds(figures.firstScreen), milliseconds(figures.whole),
+            figures.peak, milliseconds(figures.title));
         return;
     }
     std::vector<qint64> &keys = figures.keys;

@@ -60,12 +60,14 @@ median() {
 progressive_open() {
     local build=$1 bench="$1/bench/editor/editorbench" fixture kind megabytes label who
     echo "Opening as the user sees it (median of $rounds runs each, taking turns; milliseconds, MiB)"
-    echo "  first screen: from the file dialog's answer to the end of the first paint that shows text"
+    echo "  title: from the file dialog's answer to the title showing the name (the dialog's own closing"
+    echo "  included, which writes and syncs its settings)   first screen: to the end of the first paint"
+    echo "  that shows text"
     echo "  whole: to the whole file in   bare: the bare widget's read, decode and setPlainText to its first paint"
     echo "  keys: a Down on every turn of the event loop while the file comes in, the median key, and the"
     echo "  slowest key of all runs   peak: the peak resident size once the whole file is in"
-    printf '  %-34s %12s %8s %8s %11s %8s %8s %6s %6s\n' file "first screen" whole bare whole/bare "key med" "key max" \
-        peak "bare"
+    printf '  %-34s %6s %12s %8s %8s %11s %8s %8s %6s %6s\n' file title "first screen" whole bare whole/bare \
+        "key med" "key max" peak "bare"
     for fixture in "lines 50 50 MB, 666,667 lines of 75 bytes" "longline 5 5 MB on one line" \
         "tenlines 20 20 MB in 10 lines" "mixed 5 5 MB of mixed scripts"; do
         read -r kind megabytes label <<<"$fixture"
@@ -79,7 +81,8 @@ progressive_open() {
                 "$bench" "$who" "$work/files/run.txt" 2> >(grep -v propagateSizeHints >&2) >>"$work/$who.figures"
             done
         done
-        local first whole peak keyMedian keyMax bare barePeak
+        local title first whole peak keyMedian keyMax bare barePeak
+        title=$(awk '{ print $4 }' "$work/load.figures" | median)
         first=$(awk '{ print $1 }' "$work/load.figures" | median)
         whole=$(awk '{ print $2 }' "$work/load.figures" | median)
         peak=$(awk '{ print $3 }' "$work/load.figures" | median)
@@ -87,7 +90,7 @@ progressive_open() {
         keyMax=$(awk '$2 != "-" { print $2 }' "$work/loadkeys.figures" | sort -n | tail -n 1)
         bare=$(awk '{ print $1 }' "$work/bare.figures" | median)
         barePeak=$(awk '{ print $7 }' "$work/bare.figures" | median)
-        printf '  %-34s %12s %8s %8s %11s %8s %8s %6.0f %6.0f\n' "$label" "$first" "$whole" "$bare" \
+        printf '  %-34s %6s %12s %8s %8s %11s %8s %8s %6.0f %6.0f\n' "$label" "$title" "$first" "$whole" "$bare" \
             "$(awk -v w="$whole" -v b="$bare" 'BEGIN { printf "%.2f", w / b }')" "$keyMedian" "${keyMax:--}" \
             "$peak" "$barePeak"
     done
