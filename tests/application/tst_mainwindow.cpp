@@ -1080,38 +1080,26 @@ QByteArray largeFile()
 
 // While a file loads, its name is the title, the status says how far the load has got, and the
 // text can be read but not edited; Save and Save As write the whole file, New, Open and closing
-// the window end the load, and nothing of the file comes after that.
+// the window end the load, and nothing of the file comes after that. In the scenario table,
+// "{whole}" stands for the whole file's text, in the text and in files, and "{original}" for
+// the file as it was; a null text is not looked at.
 void tst_MainWindow::commandsDuringTheLoad_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QStringList>("transcript");
-    QTest::addColumn<QString>("title");
-    // The text after the command; "whole" for the whole file's; not looked at when null.
-    QTest::addColumn<QString>("text");
-    // Files that hold the whole file's text ("NAME") or are as they were ("=NAME").
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<bool>("open");
-
-    const QString whole = QStringLiteral("whole");
-    QTest::newRow("Save writes the whole file")
-        << QStringLiteral("&Save") << QStringList() << QStringList() << QStringLiteral("big.txt - Application") << whole
-        << QStringList({ QStringLiteral("big.txt") }) << true;
-    QTest::newRow("Save As writes the whole file")
-        << QStringLiteral("Save &As...") << QStringList({ QStringLiteral("file:{dir}/copy.txt") })
-        << QStringList({ QStringLiteral("save dialog") }) << QStringLiteral("copy.txt - Application") << whole
-        << QStringList({ QStringLiteral("copy.txt"), QStringLiteral("=big.txt") }) << true;
-    QTest::newRow("New ends the load") << QStringLiteral("&New") << QStringList() << QStringList()
-                                       << QStringLiteral("untitled.txt - Application") << QString::fromLatin1("")
-                                       << QStringList({ QStringLiteral("=big.txt") }) << true;
-    QTest::newRow("Open ends the load") << QStringLiteral("&Open...")
-                                        << QStringList({ QStringLiteral("file:{dir}/other.txt") })
-                                        << QStringList({ QStringLiteral("open dialog") })
-                                        << QStringLiteral("other.txt - Application")
-                                        << QStringLiteral("other contents\n") << QStringList() << true;
-    QTest::newRow("closing the window ends the load")
-        << QStringLiteral("E&xit") << QStringList() << QStringList() << QStringLiteral("big.txt - Application")
-        << QString() << QStringList({ QStringLiteral("=big.txt") }) << false;
+    addScenarioColumns();
+    const QString whole = QStringLiteral("{whole}");
+    const QString kept = QStringLiteral("big.txt={original}");
+    addScenario("Save writes the whole file", {}, QStringLiteral("&Save"), {}, {},
+        QStringLiteral("big.txt - Application"), whole, { QStringLiteral("big.txt={whole}") });
+    addScenario("Save As writes the whole file", {}, QStringLiteral("Save &As..."),
+        { QStringLiteral("file:{dir}/copy.txt") }, { QStringLiteral("save dialog") },
+        QStringLiteral("copy.txt - Application"), whole, { QStringLiteral("copy.txt={whole}"), kept });
+    addScenario("New ends the load", {}, QStringLiteral("&New"), {}, {}, QStringLiteral("untitled.txt - Application"),
+        QString::fromLatin1(""), { kept });
+    addScenario("Open ends the load", {}, QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/other.txt") },
+        { QStringLiteral("open dialog") }, QStringLiteral("other.txt - Application"),
+        QStringLiteral("other contents\n"), { kept });
+    addScenario("closing the window ends the load", {}, QStringLiteral("E&xit"), {}, {},
+        QStringLiteral("big.txt - Application"), QString(), { kept }, false);
 }
 
 void tst_MainWindow::commandsDuringTheLoad()
@@ -1132,7 +1120,7 @@ void tst_MainWindow::commandsDuringTheLoad()
     QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/big.txt") }),
         QStringList({ QStringLiteral("open dialog") }));
 
-    // The load has begun, and goes on as the event loop turns, a slice a turn: the reading
+    // The load has begun, and goes on as the event loop turns, some lines a turn: the reading
     // thread is never more than a few slices ahead.
     QVERIFY(window->findChild<DocumentLoader *>());
     QCOMPARE(shownTitle(), QStringLiteral("big.txt - Application"));
@@ -1164,11 +1152,8 @@ void tst_MainWindow::commandsDuringTheLoad()
     QCoreApplication::processEvents();
     QCOMPARE(window->isVisible(), open);
     QCOMPARE(shownTitle(), title);
-    if (text == QLatin1String("whole")) {
-        text = wholeText;
-    }
     if (!text.isNull()) {
-        QCOMPARE(PlainText::documentText(*editor()->document()), text);
+        QCOMPARE(PlainText::documentText(*editor()->document()), text.replace(QStringLiteral("{whole}"), wholeText));
     }
     QVERIFY(!editor()->document()->isModified());
     QVERIFY(!editor()->document()->isUndoAvailable());
@@ -1176,8 +1161,9 @@ void tst_MainWindow::commandsDuringTheLoad()
     QVERIFY(action(QStringLiteral("&Paste"))->isEnabled());
     QCOMPARE(action(QStringLiteral("Cu&t"))->isEnabled(), editor()->textCursor().hasSelection());
     for (const QString &file : std::as_const(files)) {
-        const bool kept = file.startsWith(QLatin1Char('='));
-        QCOMPARE(TestFiles::read(path(kept ? file.mid(1) : file)), kept ? original : wholeText.toUtf8());
+        const QString contents = file.section(QLatin1Char('='), 1);
+        QCOMPARE(TestFiles::read(path(file.section(QLatin1Char('='), 0, 0))),
+            contents == QLatin1String("{original}") ? original : wholeText.toUtf8());
     }
 }
 
