@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "documentloader.h"
 #include "plaintext.h"
 #include "safewrite.h"
 #include "textarea.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -48,6 +50,7 @@ MainWindow::MainWindow()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (maybeSave()) {
+        stopLoading();
         writeSettings();
         event->accept();
     } else {
@@ -75,6 +78,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::newFile()
 {
     if (maybeSave()) {
+        stopLoading();
         textEdit->clear();
         curEncoding = PlainText::Encoding();
         setCurrentFile(QString());
@@ -115,9 +119,12 @@ void MainWindow::about()
            "with a menu bar, toolbars, and a status bar."));
 }
 
+// A load's own changes are none.
 void MainWindow::documentWasModified()
 {
-    setWindowModified(textEdit->document()->isModified());
+    if (!loader) {
+        setWindowModified(textEdit->document()->isModified());
+    }
 }
 
 void MainWindow::createActions()
@@ -171,7 +178,7 @@ void MainWindow::createActions()
 
     cutAct->setEnabled(false);
     copyAct->setEnabled(false);
-    connect(textEdit, &QPlainTextEdit::copyAvailable, cutAct, &QAction::setEnabled);
+    connect(textEdit, &QPlainTextEdit::copyAvailable, this, [this](bool yes) { cutAct->setEnabled(yes && !loader); });
     connect(textEdit, &QPlainTextEdit::copyAvailable, copyAct, &QAction::setEnabled);
 }
 
@@ -255,43 +262,142 @@ void MainWindow::loadFile(const QString &fileName)
     // Read as bytes: text mode would delete every CR, a lone one too, and so join its two
     // lines. The decoding turns CR LF and a lone CR into LF.
     const bool isLink = QFileInfo(fileName).isSymLink(); // asked before the read, not after
-    QFile file(fileName);
-    if (!file.open(QFile::ReadOnly)) {
-        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QFile::ReadOnly)) {
+        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file->errorString()));
+        return;
+    }
+    if (DocumentLoader::readsInSlices(*file)) {
+        loadInSlices(std::move(file), isLink);
         return;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = file->readAll();
     // A failed read just ends the data; only the file records it.
-    const bool readFailed = file.error() != QFileDevice::NoError;
+    const bool readFailed = file->error() != QFileDevice::NoError;
     PlainText::Decoded decoded;
     if (!readFailed) {
         decoded = PlainText::decode(bytes);
         bytes = QByteArray(); // not kept while the document takes its own copy of the text
+        stopLoading();
         textEdit->setPlainText(decoded.text);
     }
     QApplication::restoreOverrideCursor();
 
     if (readFailed) {
-        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, file->errorString()));
         return;
     }
 
     curEncoding = decoded.encoding;
     setCurrentFile(fileName);
     curFileIsLink = isLink;
-    if (!decoded.clean) {
+    fileLoaded(fileName, decoded.encoding, decoded.clean);
+}
+
+// The title shows the name and the first slice is shown at once; the rest comes while the
+// window answers. A first read that fails leaves everything as it was.
+void MainWindow::loadInSlices(std::unique_ptr<QFile> file, bool isLink)
+{
+    const QString fileName = file->fileName();
+    auto next = std::make_unique<DocumentLoader>(std::move(file), textEdit);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool read = next->readFirstSlice();
+    QApplication::restoreOverrideCursor();
+    if (!read) {
+        showWarning(tr("Cannot read file %1:\n%2.").arg(fileName, next->errorString()));
+        return;
+    }
+
+    stopLoading();
+    curEncoding = PlainText::Encoding(); // known once the whole file is in
+    setCurrentFile(fileName);
+    curFileIsLink = isLink;
+    loader = next.release();
+    loader->setParent(this);
+    connect(loader, &DocumentLoader::progressed, this, &MainWindow::showLoadProgress);
+    connect(loader, &DocumentLoader::ended, this, &MainWindow::loadEnded);
+    updateEditActions();
+    loader->begin();
+}
+
+void MainWindow::showLoadProgress()
+{
+    const qint64 read = loader->bytesRead();
+    const qint64 size = loader->fileSize();
+    if (size > 0) {
+        const int percent = int(qBound(qint64(0), read * 100 / size, qint64(99)));
+        statusBar()->showMessage(tr("Loading %1%; editable once loaded").arg(percent));
+    } else {
+        statusBar()->showMessage(tr("Loading, %1 so far; editable once loaded").arg(locale().formattedDataSize(read)));
+    }
+}
+
+void MainWindow::loadEnded()
+{
+    DocumentLoader *ended = loader;
+    loader = nullptr;
+    ended->deleteLater();
+    updateEditActions();
+    if (ended->failed()) {
+        // No part of the file stays to be saved over it: the window is as after New.
+        const QString message = tr("Cannot read file %1:\n%2.").arg(ended->fileName(), ended->errorString());
+        textEdit->clear();
+        curEncoding = PlainText::Encoding();
+        setCurrentFile(QString());
+        statusBar()->clearMessage();
+        showWarning(message);
+        return;
+    }
+    curEncoding = ended->encoding();
+    setWindowModified(false);
+    fileLoaded(ended->fileName(), ended->encoding(), ended->clean());
+}
+
+void MainWindow::fileLoaded(const QString &fileName, const PlainText::Encoding &encoding, bool clean)
+{
+    if (!clean) {
         showWarning(tr("Some bytes in file %1 cannot be read as %2 text.\n"
                        "They are shown as replacement characters (\xef\xbf\xbd), and saving the file "
                        "writes those characters in place of the original bytes.")
-                        .arg(fileName, decoded.encoding.name()));
+                        .arg(fileName, encoding.name()));
     }
     statusBar()->showMessage(tr("File loaded"), 2000);
 }
 
+// Save and Save As write the whole file: the rest of it is read first.
+bool MainWindow::finishLoading()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    loader->finish();
+    QApplication::restoreOverrideCursor();
+    const bool whole = !loader->failed();
+    loadEnded();
+    return whole;
+}
+
+// New, Open and closing the window end a load: the reading thread stops, and nothing more of
+// the file comes.
+void MainWindow::stopLoading()
+{
+    delete loader;
+    loader = nullptr;
+    updateEditActions();
+}
+
+// Nothing can be cut or pasted while a file loads: the text is not editable yet.
+void MainWindow::updateEditActions()
+{
+    pasteAct->setEnabled(!loader);
+    cutAct->setEnabled(!loader && textEdit->textCursor().hasSelection());
+}
+
 bool MainWindow::saveFile(const QString &fileName)
 {
+    if (loader && !finishLoading()) {
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The new contents replace the file as a whole, so a failed write leaves it untouched.
     const QByteArray contents = PlainText::encode(PlainText::documentText(*textEdit->document()), curEncoding);

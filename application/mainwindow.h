@@ -6,8 +6,12 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
+class DocumentLoader;
 class QAction;
 class QCloseEvent;
+class QFile;
 class QMenu;
 class QPlainTextEdit;
 class QToolBar;
@@ -30,6 +34,8 @@ private slots:
     bool saveAs();
     void about();
     void documentWasModified();
+    void showLoadProgress();
+    void loadEnded();
 
 private:
     void createActions();
@@ -40,6 +46,11 @@ private:
     void writeSettings();
     bool maybeSave();
     void loadFile(const QString &fileName);
+    void loadInSlices(std::unique_ptr<QFile> file, bool isLink);
+    void fileLoaded(const QString &fileName, const PlainText::Encoding &encoding, bool clean);
+    bool finishLoading();
+    void stopLoading();
+    void updateEditActions();
     bool saveFile(const QString &fileName);
     void setCurrentFile(const QString &fileName);
     QString strippedName(const QString &fullFileName);
@@ -52,6 +63,8 @@ private:
     bool curFileIsLink = false;
     // The encoding that the current file was read in, for writing it back.
     PlainText::Encoding curEncoding;
+    // Reads a large file into the text area while the window answers; set only meanwhile.
+    DocumentLoader *loader = nullptr;
 
     QMenu *fileMenu;
     QMenu *editMenu;

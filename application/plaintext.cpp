@@ -42,60 +42,179 @@ void unifyLineEnds(QString &text)
 // A byte-order mark decides only from the first few bytes; the stream sees no more of them.
 constexpr int probeSize = 64;
 
-} // namespace
+// How the bytes of an encoding fall into pieces that decode alone as they do within the whole.
+enum class Units {
+    Utf8,
+    Utf16,
+    Utf32,
+    Lines, // any other: only a line feed is sure to stand for itself
+};
+
+// Where the bytes may be cut so that the decoding of the whole starts afresh after the cut,
+// at the end of data or before it; 0 when nowhere yet.
+qsizetype safeCut(const char *data, qsizetype size, Units units)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(data);
+    switch (units) {
+    case Units::Utf8: {
+        // Before any byte that continues no sequence: decoding never takes one into the
+        // sequence before it. After an ASCII byte, which is one, and after four continuation
+        // bytes: no sequence is that long.
+        const auto continues = [bytes](qsizetype i) { return (bytes[i] & 0xc0) == 0x80; };
+        for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
+            if (!continues(i)) {
+                return bytes[i] < 0x80 ? i + 1 : i;
+            }
+        }
+        return size >= 4 ? size : 0;
+    }
+    // Between whole units: the decoder passes surrogates on as they come, halves of a pair
+    // in two pieces too.
+    case Units::Utf16:
+        return size & ~qsizetype(1);
+    case Units::Utf32:
+        return size & ~qsizetype(3);
+    case Units::Lines:
+        break;
+    }
+    for (qsizetype i = size - 1; i >= 0; --i) {
+        if (bytes[i] == '\n') {
+            return i + 1;
+        }
+    }
+    return 0;
+}
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+
+Units unitsOf(const Encoding &encoding)
+{
+    switch (encoding.encoding) {
+    case QStringConverter::Utf8:
+        return Units::Utf8;
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return Units::Utf16;
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return Units::Utf32;
+    default:
+        return Units::Lines;
+    }
+}
+
+Encoding detect(const QByteArray &head)
+{
+    Encoding encoding;
+    {
+        QTextStream probe(head);
+        (void)probe.readAll();
+        encoding.encoding = probe.encoding();
+    }
+    encoding.fromFile = true;
+    QStringDecoder keepMark(
+        encoding.encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    encoding.byteOrderMark = QString(keepMark.decode(head)).startsWith(QChar(0xfeff));
+    return encoding;
+}
+
+// One piece, which starts where the decoding of the whole would start afresh. Only the first
+// piece of a file loses a byte-order mark; only the last may end in an incomplete unit or
+// sequence, whose bytes are unreadable.
+QString decodeRange(const Encoding &encoding, const char *data, qsizetype size, bool first, bool last, bool &clean)
+{
+    // The wide encodings take a last unit cut short for no error, and replace it or not
+    // depending on the version; it is replaced here, and warned about.
+    qsizetype unit = 1;
+    switch (unitsOf(encoding)) {
+    case Units::Utf16:
+        unit = 2;
+        break;
+    case Units::Utf32:
+        unit = 4;
+        break;
+    default:
+        break;
+    }
+    const qsizetype cutShort = last ? size % unit : 0;
+
+    // Stateless: an incomplete sequence at the very end is an error too, not left pending.
+    QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
+    if (!first) {
+        flags |= QStringConverter::Flag::ConvertInitialBom;
+    }
+    QStringDecoder decoder(encoding.encoding, flags);
+    QString text = decoder.decode(QByteArrayView(data, size - cutShort));
+    if (decoder.hasError() || cutShort != 0) {
+        clean = false;
+    }
+    if (cutShort != 0) {
+        text += QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+} // namespace
 
 QString Encoding::name() const
 {
     return QString::fromLatin1(QStringConverter::nameForEncoding(encoding));
 }
 
-Decoded decode(const QByteArray &bytes)
+#else
+
+Units unitsOf(const Encoding &encoding)
 {
-    Decoded result;
-    const QByteArray head = bytes.left(probeSize);
+    switch (encoding.codec->mibEnum()) {
+    case 106:
+        return Units::Utf8;
+    case 1013: // UTF-16BE
+    case 1014: // UTF-16LE
+    case 1015: // UTF-16
+        return Units::Utf16;
+    case 1017: // UTF-32
+    case 1018: // UTF-32BE
+    case 1019: // UTF-32LE
+        return Units::Utf32;
+    default:
+        return Units::Lines;
+    }
+}
+
+Encoding detect(const QByteArray &head)
+{
+    Encoding encoding;
     {
         QTextStream probe(head);
         (void)probe.readAll();
-        result.encoding.encoding = probe.encoding();
+        encoding.codec = probe.codec();
     }
-    result.encoding.fromFile = true;
-    QStringDecoder keepMark(
-        result.encoding.encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    result.encoding.byteOrderMark = QString(keepMark.decode(head)).startsWith(QChar(0xfeff));
-
-    // The wide encodings take a last unit cut short for no error, and replace it or not
-    // depending on the version; it is replaced here, and warned about.
-    qsizetype unit = 1;
-    switch (result.encoding.encoding) {
-    case QStringConverter::Utf16:
-    case QStringConverter::Utf16LE:
-    case QStringConverter::Utf16BE:
-        unit = 2;
-        break;
-    case QStringConverter::Utf32:
-    case QStringConverter::Utf32LE:
-    case QStringConverter::Utf32BE:
-        unit = 4;
-        break;
-    default:
-        break;
-    }
-    const qsizetype cutShort = bytes.size() % unit;
-
-    // Stateless: an incomplete sequence at the very end is an error too, not left pending.
-    QStringDecoder decoder(result.encoding.encoding, QStringConverter::Flag::Stateless);
-    result.text = decoder.decode(QByteArrayView(bytes).first(bytes.size() - cutShort));
-    result.clean = !decoder.hasError() && cutShort == 0;
-    if (cutShort != 0) {
-        result.text += QChar(QChar::ReplacementCharacter);
-    }
-    unifyLineEnds(result.text);
-    return result;
+    encoding.fromFile = true;
+    QTextCodec::ConverterState keepMark(QTextCodec::IgnoreHeader);
+    encoding.byteOrderMark
+        = encoding.codec->toUnicode(head.constData(), head.size(), &keepMark).startsWith(QChar(0xfeff));
+    return encoding;
 }
 
-#else
+QString decodeRange(const Encoding &encoding, const char *data, qsizetype size, bool first, bool last, bool &clean)
+{
+    Q_UNUSED(last)
+    QTextCodec::ConverterState state(first ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader);
+    QString text = encoding.codec->toUnicode(data, int(size), &state);
+    // An incomplete sequence at the very end stays pending in the state; it stands for one
+    // unreadable place per byte, as a decoding without a state shows it.
+    for (int i = 0; i < state.remainingChars; ++i) {
+        text += QChar(QChar::ReplacementCharacter);
+    }
+    if (state.invalidChars != 0 || state.remainingChars != 0) {
+        clean = false;
+    }
+    return text;
+}
+
+} // namespace
 
 QString Encoding::name() const
 {
@@ -103,34 +222,66 @@ QString Encoding::name() const
     return QString::fromLatin1(used->name());
 }
 
+#endif
+
 Decoded decode(const QByteArray &bytes)
 {
     Decoded result;
-    const QByteArray head = bytes.left(probeSize);
-    {
-        QTextStream probe(head);
-        (void)probe.readAll();
-        result.encoding.codec = probe.codec();
-    }
-    result.encoding.fromFile = true;
-    QTextCodec *codec = result.encoding.codec;
-    QTextCodec::ConverterState keepMark(QTextCodec::IgnoreHeader);
-    result.encoding.byteOrderMark
-        = codec->toUnicode(head.constData(), head.size(), &keepMark).startsWith(QChar(0xfeff));
-
-    QTextCodec::ConverterState state;
-    result.text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
-    // An incomplete sequence at the very end stays pending in the state; it stands for one
-    // unreadable place per byte, as a decoding without a state shows it.
-    for (int i = 0; i < state.remainingChars; ++i) {
-        result.text += QChar(QChar::ReplacementCharacter);
-    }
-    result.clean = state.invalidChars == 0 && state.remainingChars == 0;
+    result.encoding = detect(bytes.left(probeSize));
+    result.text = decodeRange(result.encoding, bytes.constData(), bytes.size(), true, true, result.clean);
     unifyLineEnds(result.text);
     return result;
 }
 
-#endif
+QString Decoder::decode(const QByteArray &bytes)
+{
+    pending += bytes;
+    if (!known) {
+        if (pending.size() < probeSize) {
+            return QString();
+        }
+        detected = detect(pending.left(probeSize));
+        known = true;
+    }
+    const qsizetype cut = safeCut(pending.constData(), pending.size(), unitsOf(detected));
+    if (cut == 0) {
+        return QString();
+    }
+    QString text = decodePiece(cut, false);
+    pending.remove(0, cut);
+    return text;
+}
+
+QString Decoder::finish()
+{
+    if (!known) {
+        detected = detect(pending.left(probeSize));
+        known = true;
+    }
+    QString text = decodePiece(pending.size(), true);
+    pending.clear();
+    return text;
+}
+
+// The first size bytes waiting, with their line ends unified across the pieces.
+QString Decoder::decodePiece(qsizetype size, bool last)
+{
+    if (size == 0) {
+        return QString();
+    }
+    QString text = decodeRange(detected, pending.constData(), size, !started, last, isClean);
+    started = true;
+    if (text.isEmpty()) {
+        return text;
+    }
+    const bool endsInCr = text.endsWith(QLatin1Char('\r'));
+    if (crBefore && text.startsWith(QLatin1Char('\n'))) {
+        text.remove(0, 1);
+    }
+    crBefore = endsInCr;
+    unifyLineEnds(text);
+    return text;
+}
 
 QByteArray encode(const QString &text, const Encoding &encoding)
 {

@@ -47,6 +47,36 @@ struct Decoded
 // Every CR LF and every lone CR becomes a single LF.
 Decoded decode(const QByteArray &bytes);
 
+/*
+ * Decodes a file's bytes as they come, slice by slice, to exactly the text, encoding and
+ * cleanliness that decode() gives for all of them at once, wherever the slices are cut: a
+ * character, a byte-order mark or a CR LF split between two slices comes out whole. Bytes
+ * after the last place where decoding can stop wait for the next slice.
+ */
+class Decoder
+{
+public:
+    // The text of the bytes given so far, up to that place.
+    QString decode(const QByteArray &bytes);
+    // The text of the bytes still waiting, once the file has ended.
+    QString finish();
+
+    // The encoding is known once decode() has returned text, or after finish(); both are
+    // final after finish().
+    const Encoding &encoding() const { return detected; }
+    bool clean() const { return isClean; }
+
+private:
+    QString decodePiece(qsizetype size, bool last);
+
+    QByteArray pending;
+    Encoding detected;
+    bool known = false;
+    bool started = false; // a piece has been decoded, and any byte-order mark with it
+    bool isClean = true;
+    bool crBefore = false; // the text so far ends in CR, whose LF may open the next piece
+};
+
 QByteArray encode(const QString &text, const Encoding &encoding);
 
 // The document's text with its paragraph separators as LF, and nothing else changed (unlike

@@ -27,6 +27,19 @@ inline void write(const QString &fileName, const QByteArray &contents)
     QCOMPARE(file.write(contents), qint64(contents.size()));
 }
 
+// A text's bytes in UTF-16, without a byte-order mark.
+inline QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 // Every name in a directory, hidden ones included: shows a temporary file left behind.
 inline QStringList entries(const QString &directory)
 {

@@ -187,6 +187,14 @@ Sie werden als Ersatzzeichen (�) angezeigt, und beim Speichern der Datei werde
         <source>; its whole new text is kept in %1</source>
         <translation>; der vollständige neue Text ist in %1 erhalten</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>Wird geladen: %1&#xa0;%; bearbeitbar, sobald geladen</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>Wird geladen: bisher %1; bearbeitbar, sobald geladen</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

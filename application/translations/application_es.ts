@@ -187,6 +187,14 @@ Se muestran como caracteres de sustitución (�), y al guardar el archivo se es
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>Cargando %1&#xa0;%; editable cuando termine la carga</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>Cargando, %1 hasta ahora; editable cuando termine la carga</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ Ils sont affichés comme caractères de remplacement (�), et l&apos;enregistre
         <source>; its whole new text is kept in %1</source>
         <translation>&#xa0;; tout le nouveau texte est conservé dans %1</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>Chargement&#xa0;: %1&#xa0;%&#xa0;; modifiable une fois chargé</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>Chargement&#xa0;: %1 jusqu&apos;ici&#xa0;; modifiable une fois chargé</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ They are shown as replacement characters (�), and saving the file writes those
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>טוען %1%; ניתן לערוך לאחר סיום הטעינה</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>טוען, %1 עד כה; ניתן לערוך לאחר סיום הטעינה</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ Sono mostrati come caratteri sostitutivi (�), e il salvataggio del file scrive
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>Caricamento %1%; modificabile a caricamento completato</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>Caricamento, finora %1; modificabile a caricamento completato</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ They are shown as replacement characters (�), and saving the file writes those
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>読み込み中 %1%。読み込みが終わると編集できます</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>読み込み中（ここまで %1）。読み込みが終わると編集できます</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ Są one wyświetlane jako znaki zastępcze (�), a przy zapisie pliku te znaki 
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>Wczytywanie %1%; edycja możliwa po wczytaniu</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>Wczytywanie, dotąd %1; edycja możliwa po wczytaniu</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ Eles são mostrados como caracteres de substituição (�), e salvar o arquivo 
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>Carregando %1%; editável após o carregamento</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>Carregando, %1 até agora; editável após o carregamento</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ They are shown as replacement characters (�), and saving the file writes those
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>Загрузка %1%; редактирование станет доступно после загрузки</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>Загрузка, уже %1; редактирование станет доступно после загрузки</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -187,6 +187,14 @@ They are shown as replacement characters (�), and saving the file writes those
         <source>%1[*] - %2</source>
         <translation>%1[*] - %2</translation>
     </message>
+    <message>
+        <source>Loading %1%; editable once loaded</source>
+        <translation>正在加载 %1%；加载完成后即可编辑</translation>
+    </message>
+    <message>
+        <source>Loading, %1 so far; editable once loaded</source>
+        <translation>正在加载，已读取 %1；加载完成后即可编辑</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -4,10 +4,16 @@
 // Usage: editorbench generate KIND MEGABYTES FILE   (KIND: lines, longline, tenlines, mixed, rtl)
 //        editorbench editor|bare FILE              (run it with QT_QPA_PLATFORM=offscreen)
 //        editorbench keys editor|bare FILE
-// A run prints, in milliseconds: open, a key at the start, the slowest of ten keys in the
-// middle, Ctrl+End, a key after it, save; then the peak resident size after the open in MiB.
+//        editorbench load|loadkeys FILE
+// An editor or bare run prints, in milliseconds: open (the editor's to the whole file in), a key
+// at the start, the slowest of ten keys in the middle, Ctrl+End, a key after it, save; then the
+// peak resident size after the open in MiB.
 // A keys run prints the slowest of 20 typed keys, 20 Backspaces and 20 Deletes, in the middle,
 // at the start and after Ctrl+End, in milliseconds, after the open.
+// A load run prints the editor's open as the user sees it: the first paint of text, the whole
+// file in (milliseconds), the peak resident size then (MiB) and the title showing the name
+// (milliseconds). A loadkeys run presses a key (Down) on every turn of the event loop while the
+// file comes in and prints the median and the slowest key (milliseconds) and how many there were.
 #include "deterministicrandom.h"
 #include "mainwindow.h"
 
@@ -16,10 +22,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -29,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -233,12 +242,72 @@ template<typename Edit> void typeInto(Edit *edit, Figures &figures)
     }
 }
 
-// The window shown, and the file opened through it; the clock runs from the dialog's answer.
+// Whether the window has said that the whole file is in, since this was made.
+class WholeFileWatch
+{
+public:
+    explicit WholeFileWatch(MainWindow &window)
+    {
+        QObject::connect(window.statusBar(), &QStatusBar::messageChanged, &guard, [this](const QString &message) {
+            if (message == QLatin1String("File loaded")) {
+                loaded = true;
+            }
+        });
+    }
+
+    bool isLoaded() const { return loaded; }
+    void wait() const
+    {
+        while (!loaded) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+private:
+    QObject guard;
+    bool loaded = false;
+};
+
+// The time from clock's start to the end of the first paint of a widget while the document
+// shows text.
+class FirstTextPaint : public QObject
+{
+public:
+    FirstTextPaint(QPlainTextEdit *watched, const QElapsedTimer &since) : edit(watched), clock(since)
+    {
+        edit->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || painting || time >= 0 || edit->document()->isEmpty()) {
+            return QObject::eventFilter(watched, event);
+        }
+        // Painted here, so that the time is taken when the paint is done.
+        painting = true;
+        QCoreApplication::sendEvent(watched, event);
+        painting = false;
+        time = clock.nsecsElapsed();
+        return true;
+    }
+
+    qint64 time = -1;
+
+private:
+    QPlainTextEdit *edit;
+    const QElapsedTimer &clock;
+    bool painting = false;
+};
+
+// The window shown, and the file opened through it, to the whole file in; the clock runs from
+// the dialog's answer.
 void showAndOpen(MainWindow &window, const QString &fileName, QElapsedTimer &clock)
 {
     window.show();
     QCoreApplication::processEvents();
+    const WholeFileWatch whole(window);
     openThroughWindow(window, fileName, clock);
+    whole.wait();
     QCoreApplication::processEvents();
 }
 
@@ -369,6 +438,66 @@ void printKeys(const KeyFigures &figures)
     std::printf("\n");
 }
 
+struct LoadFigures
+{
+    qint64 title = 0;
+    qint64 firstScreen = 0;
+    qint64 whole = 0;
+    double peak = 0;
+    std::vector<qint64> keys;
+};
+
+// The editor opening a file as the user sees it; with keys, a Down pressed on every turn of the
+// event loop until the whole file is in.
+LoadFigures runLoad(const QString &fileName, bool withKeys)
+{
+    LoadFigures figures;
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    auto *edit = qobject_cast<QPlainTextEdit *>(window.centralWidget());
+    QElapsedTimer clock;
+    const FirstTextPaint firstPaint(edit, clock);
+    const WholeFileWatch whole(window);
+    const QString name = QFileInfo(fileName).fileName();
+    QObject::connect(&window, &QWidget::windowTitleChanged, &window, [&](const QString &title) {
+        if (figures.title == 0 && title.startsWith(name)) {
+            figures.title = clock.nsecsElapsed();
+        }
+    });
+    openThroughWindow(window, fileName, clock);
+    edit->setFocus();
+    while (!whole.isLoaded()) {
+        if (withKeys && firstPaint.time >= 0) {
+            figures.keys.push_back(pressKey(edit, Qt::Key_Down));
+        } else {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    figures.whole = clock.nsecsElapsed();
+    QCoreApplication::processEvents();
+    figures.firstScreen = firstPaint.time;
+    figures.peak = peakMiB();
+    return figures;
+}
+
+void printLoad(const QString &fileName, bool withKeys)
+{
+    LoadFigures figures = runLoad(fileName, withKeys);
+    if (!withKeys) {
+        std::printf("%.1f %.1f %.0f %.1f\n", milliseconds(figures.firstScreen), milliseconds(figures.whole),
+            figures.peak, milliseconds(figures.title));
+        return;
+    }
+    std::vector<qint64> &keys = figures.keys;
+    if (keys.empty()) {
+        std::printf("- - 0\n");
+        return;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("%.1f %.1f %zu\n", milliseconds(keys[keys.size() / 2]), milliseconds(keys.back()), keys.size());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -389,11 +518,16 @@ int main(int argc, char *argv[])
         printKeys(runKeys(arguments.at(2) == QLatin1String("editor"), arguments.at(3)));
         return 0;
     }
+    if (arguments.size() == 3
+        && (arguments.at(1) == QLatin1String("load") || arguments.at(1) == QLatin1String("loadkeys"))) {
+        printLoad(arguments.at(2), arguments.at(1) == QLatin1String("loadkeys"));
+        return 0;
+    }
     if (arguments.size() != 3
         || (arguments.at(1) != QLatin1String("editor") && arguments.at(1) != QLatin1String("bare"))) {
         std::fprintf(stderr,
-            "Usage: editorbench generate KIND MEGABYTES FILE | editorbench editor|bare FILE | editorbench keys "
-            "editor|bare FILE\n");
+            "Usage: editorbench generate KIND MEGABYTES FILE | editorbench editor|bare|load|loadkeys FILE | "
+            "editorbench keys editor|bare FILE\n");
         return 2;
     }
     const Figures figures

@@ -4,10 +4,11 @@
 # a key at the start, typing in the middle, Ctrl+End and a key there, saving, and the peak
 # resident size after the open; on 50 MB of ordinary lines, a 5 MB single line, 20 MB in ten
 # lines, 5 MB of mixed scripts and 5 MB of right-to-left paragraphs. Then the slowest key after
-# the open (typing, Backspace, Delete; in the middle, at the start, after Ctrl+End), and the
-# start-up time to the first painted window beside a bare QMainWindow program built the same
-# way. Without a build directory, the Qt 6 and the Qt 5 build in turn. Prints figures; judges
-# nothing.
+# the open (typing, Backspace, Delete; in the middle, at the start, after Ctrl+End); the open as
+# the user sees it (the first screen, the whole file, keys pressed meanwhile, the peak) beside the
+# bare widget's setPlainText; and the start-up time to the first painted window beside a bare
+# QMainWindow program built the same way. Without a build directory, the Qt 6 and the Qt 5 build
+# in turn. Prints figures; judges nothing.
 #
 # Usage: bench/editor/run-benchmark.sh [BUILD-DIRECTORY|-] [ROUNDS]
 set -euo pipefail
@@ -85,13 +86,62 @@ keysAfterOpen() {
     echo
 }
 
+# The middle value of the numbers on standard input, "-" for none.
+median() {
+    sort -n | awk '$1 != "-" { v[++n] = $1 } END { if (n) printf "%.1f", v[int((n + 1) / 2)]; else printf "-" }'
+}
+
+# The editor's open as the user sees it, beside the bare widget given the same bytes, on the
+# files of the first table; each run a process of its own, the three kinds taking turns.
+progressive_open() {
+    local build=$1 bench="$1/bench/editor/editorbench" fixture kind megabytes label who
+    echo "Opening as the user sees it (median of $rounds runs each, taking turns; milliseconds, MiB)"
+    echo "  title: from the file dialog's answer to the title showing the name (the dialog's own closing"
+    echo "  included, which writes and syncs its settings)   first screen: to the end of the first paint"
+    echo "  that shows text"
+    echo "  whole: to the whole file in   bare: the bare widget's read, decode and setPlainText to its first paint"
+    echo "  keys: a Down on every turn of the event loop while the file comes in, the median key, and the"
+    echo "  slowest key of all runs   peak: the peak resident size once the whole file is in"
+    printf '  %-34s %6s %12s %8s %8s %11s %8s %8s %6s %6s\n' file title "first screen" whole bare whole/bare \
+        "key med" "key max" peak "bare"
+    for fixture in "lines 50 50 MB, 666,667 lines of 75 bytes" "longline 5 5 MB on one line" \
+        "tenlines 20 20 MB in 10 lines" "mixed 5 5 MB of mixed scripts" \
+        "rtl 5 5 MB of right-to-left paragraphs"; do
+        read -r kind megabytes label <<<"$fixture"
+        "$bench" generate "$kind" "$megabytes" "$work/files/fixture.txt"
+        for who in load loadkeys bare; do
+            : >"$work/$who.figures"
+        done
+        for _ in $(seq "$rounds"); do
+            for who in load loadkeys bare; do
+                cp "$work/files/fixture.txt" "$work/files/run.txt"
+                "$bench" "$who" "$work/files/run.txt" 2> >(grep -v propagateSizeHints >&2) >>"$work/$who.figures"
+            done
+        done
+        local title first whole peak keyMedian keyMax bare barePeak
+        title=$(awk '{ print $4 }' "$work/load.figures" | median)
+        first=$(awk '{ print $1 }' "$work/load.figures" | median)
+        whole=$(awk '{ print $2 }' "$work/load.figures" | median)
+        peak=$(awk '{ print $3 }' "$work/load.figures" | median)
+        keyMedian=$(awk '{ print $1 }' "$work/loadkeys.figures" | median)
+        keyMax=$(awk '$2 != "-" { print $2 }' "$work/loadkeys.figures" | sort -n | tail -n 1)
+        bare=$(awk '{ print $1 }' "$work/bare.figures" | median)
+        barePeak=$(awk '{ print $7 }' "$work/bare.figures" | median)
+        printf '  %-34s %6s %12s %8s %8s %11s %8s %8s %6.0f %6.0f\n' "$label" "$title" "$first" "$whole" "$bare" \
+            "$(awk -v w="$whole" -v b="$bare" 'BEGIN { printf "%.2f", w / b }')" "$keyMedian" "${keyMax:--}" \
+            "$peak" "$barePeak"
+    done
+    echo
+}
+
 for build in "${builds[@]}"; do
     echo "== $build ($(grep -m1 -o 'Qt[56]Core_DIR:PATH=[^ ]*' "$build/CMakeCache.txt" | sed 's|.*/cmake/||'))"
     rm -rf "$work/files"
     mkdir "$work/files"
     bench="$build/bench/editor/editorbench"
     echo "Editor and bare QPlainTextEdit on the same bytes (milliseconds, best of $rounds runs each, taking turns)"
-    echo "  open: from the file dialog's answer (bare: from reading the file) to the first paint after it"
+    echo "  open: from the file dialog's answer (bare: from reading the file) to the first paint after the"
+    echo "  whole file is in"
     echo "  key@start: a key typed at the start of the just-opened file   middle: the slowest of ten keys in the"
     echo "  middle   Ctrl+End, key@end: Ctrl+End, then a key there (each the key events and the event loop's turn"
     echo "  after them, repaint included)   save: the Save command (bare: toPlainText, write, fsync)"
@@ -129,6 +179,7 @@ for build in "${builds[@]}"; do
     echo
 
     keysAfterOpen "$build"
+    progressive_open "$build"
 
     # The two programs take turns, so that a change in the machine's load falls on both alike.
     runs=21

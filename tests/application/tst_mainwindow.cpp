@@ -1,11 +1,15 @@
+#include "application/loadertuning.h"
 #include "application/modalanswers.h"
+#include "documentloader.h"
 #include "mainwindow.h"
+#include "plaintext.h"
 #include "testfiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -31,13 +35,16 @@
 #include <memory>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
 using ModalAnswering::ModalAnswers;
 using ModalAnswering::promptText;
+using TestFiles::utf16;
 
 // The transcript entry of the warning about bytes that do not decode.
 QString undecodableWarning(const QString &fileName, const QString &encoding)
@@ -46,18 +53,6 @@ QString undecodableWarning(const QString &fileName, const QString &encoding)
                           "characters (\uFFFD), and saving the file writes those characters in place of the "
                           "original bytes.")
         .arg(fileName, encoding);
-}
-
-QByteArray utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xff);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
 }
 
 QString describe(const QAction *action)
@@ -115,6 +110,11 @@ private slots:
     void loadAndSave_data();
     void loadAndSave();
     void encodingFollowsTheDocument();
+    void commandsDuringTheLoad_data();
+    void commandsDuringTheLoad();
+    void readErrorDuringTheLoad_data();
+    void readErrorDuringTheLoad();
+    void loadFromAPipe();
     void layout_data();
     void layout();
     void complexTextIsShaped_data();
@@ -134,6 +134,7 @@ private:
     void runScenario();
     void prepare(const QString &setup);
     QStringList run(const QString &command, const QStringList &answers);
+    QStringList finishLoad(const QStringList &answers);
     QAction *action(const QString &text) const;
     QPlainTextEdit *editor() const;
     QString shownTitle() const;
@@ -237,6 +238,19 @@ QStringList tst_MainWindow::run(const QString &command, const QStringList &answe
     }
     ModalAnswers modals(resolvedAnswers);
     target->trigger();
+    for (const QString &unused : std::as_const(modals.pending)) {
+        modals.transcript << QStringLiteral("unused answer ") + unused;
+    }
+    return modals.transcript;
+}
+
+// Answers what comes up until the file being loaded is all in; returns what came up.
+QStringList tst_MainWindow::finishLoad(const QStringList &answers)
+{
+    ModalAnswers modals(answers);
+    if (!QTest::qWaitFor([this] { return !window->findChild<DocumentLoader *>(); }, 30000)) {
+        modals.transcript << QStringLiteral("still loading");
+    }
     for (const QString &unused : std::as_const(modals.pending)) {
         modals.transcript << QStringLiteral("unused answer ") + unused;
     }
@@ -902,9 +916,19 @@ void tst_MainWindow::loadAndSave_data()
     QTest::addColumn<QByteArray>("saved");
     // The encoding named in the warning about bytes that do not decode; none when they all do.
     QTest::addColumn<QString>("undecodable");
+    // Read in slices of this many bytes, whatever its size; 0: as the window reads it.
+    QTest::addColumn<int>("sliceBytes");
 
-    const auto kept = [](const char *name, const QByteArray &contents, const QString &text) {
-        QTest::newRow(name) << contents << text << contents << QString();
+    // Each file is also read in slices, of a few bytes each, which split its characters,
+    // byte-order mark and line ends.
+    const auto row = [](const char *name, const QByteArray &contents, const QString &text, const QByteArray &saved,
+                         const QString &undecodable) {
+        QTest::newRow(name) << contents << text << saved << undecodable << 0;
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + QStringLiteral(", in slices")))
+            << contents << text << saved << undecodable << qMax(3, int(contents.size() / 40));
+    };
+    const auto kept = [&row](const char *name, const QByteArray &contents, const QString &text) {
+        row(name, contents, text, contents, QString());
     };
     const QByteArray utf8Bom("\xef\xbb\xbf");
     const QByteArray le("\xff\xfe");
@@ -912,12 +936,11 @@ void tst_MainWindow::loadAndSave_data()
 
     // Line ends: CR LF and a lone CR are read as LF and written so.
     kept("line feeds", "one\ntwo\n", QStringLiteral("one\ntwo\n"));
-    QTest::newRow("carriage return line feeds")
-        << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\ntwo\n") << QByteArray("one\ntwo\n") << QString();
-    QTest::newRow("lone carriage return")
-        << QByteArray("one\rtwo") << QStringLiteral("one\ntwo") << QByteArray("one\ntwo") << QString();
-    QTest::newRow("CR, CR LF and LF mixed, CR last")
-        << QByteArray("a\r\r\nb\nc\r") << QStringLiteral("a\n\nb\nc\n") << QByteArray("a\n\nb\nc\n") << QString();
+    row("carriage return line feeds", QByteArray("one\r\ntwo\r\n"), QStringLiteral("one\ntwo\n"),
+        QByteArray("one\ntwo\n"), QString());
+    row("lone carriage return", QByteArray("one\rtwo"), QStringLiteral("one\ntwo"), QByteArray("one\ntwo"), QString());
+    row("CR, CR LF and LF mixed, CR last", QByteArray("a\r\r\nb\nc\r"), QStringLiteral("a\n\nb\nc\n"),
+        QByteArray("a\n\nb\nc\n"), QString());
     kept("empty", QByteArray(), QString());
     kept("no final line end", "last", QStringLiteral("last"));
 
@@ -931,8 +954,8 @@ void tst_MainWindow::loadAndSave_data()
         QStringLiteral("\u00e9\u20ac\n"));
     kept("UTF-32LE with a byte-order mark", QByteArray("\xff\xfe\0\0\xe9\0\0\0\n\0\0\0", 12),
         QStringLiteral("\u00e9\n"));
-    QTest::newRow("UTF-16LE with CR LF") << le + utf16(QStringLiteral("a\r\nb"), false) << QStringLiteral("a\nb")
-                                         << le + utf16(QStringLiteral("a\nb"), false) << QString();
+    row("UTF-16LE with CR LF", le + utf16(QStringLiteral("a\r\nb"), false), QStringLiteral("a\nb"),
+        le + utf16(QStringLiteral("a\nb"), false), QString());
 
     // Characters that QTextDocument::toPlainText would change.
     kept("no-break space",
@@ -958,28 +981,25 @@ void tst_MainWindow::loadAndSave_data()
     kept("astral character across a slice", straddling, QString::fromUtf8(straddling));
 
     // The document's own separators: it cannot hold them, and they become line ends.
-    QTest::newRow("paragraph and frame separators")
-        << QByteArray("a\xe2\x80\xa9"
-                      "b\xef\xb7\x90"
-                      "c\xef\xb7\x91"
-                      "d")
-        << QStringLiteral("a\nb\nc\nd") << QByteArray("a\nb\nc\nd") << QString();
+    row("paragraph and frame separators",
+        QByteArray("a\xe2\x80\xa9"
+                   "b\xef\xb7\x90"
+                   "c\xef\xb7\x91"
+                   "d"),
+        QStringLiteral("a\nb\nc\nd"), QByteArray("a\nb\nc\nd"), QString());
 
     // Bytes that do not decode: a warning, and the replacement characters are what is saved.
-    QTest::newRow("Latin-1 bytes") << QByteArray("caf\xe9 \xfc\n") << QStringLiteral("caf\uFFFD \uFFFD\n")
-                                   << QByteArray("caf\xef\xbf\xbd \xef\xbf\xbd\n") << QStringLiteral("UTF-8");
-    QTest::newRow("UTF-8 cut short at the end") << QByteArray("ab\xe2\x82") << QStringLiteral("ab\uFFFD\uFFFD")
-                                                << QByteArray("ab\xef\xbf\xbd\xef\xbf\xbd") << QStringLiteral("UTF-8");
-    QTest::newRow("UTF-16LE with an odd byte at the end")
-        << le + utf16(QStringLiteral("ab"), false) + 'c' << QStringLiteral("ab\uFFFD")
-        << le + utf16(QStringLiteral("ab\uFFFD"), false) << QStringLiteral("UTF-16LE");
+    row("Latin-1 bytes", QByteArray("caf\xe9 \xfc\n"), QStringLiteral("caf\uFFFD \uFFFD\n"),
+        QByteArray("caf\xef\xbf\xbd \xef\xbf\xbd\n"), QStringLiteral("UTF-8"));
+    row("UTF-8 cut short at the end", QByteArray("ab\xe2\x82"), QStringLiteral("ab\uFFFD\uFFFD"),
+        QByteArray("ab\xef\xbf\xbd\xef\xbf\xbd"), QStringLiteral("UTF-8"));
+    row("UTF-16LE with an odd byte at the end", le + utf16(QStringLiteral("ab"), false) + 'c',
+        QStringLiteral("ab\uFFFD"), le + utf16(QStringLiteral("ab\uFFFD"), false), QStringLiteral("UTF-16LE"));
     // Each wide encoding's unit: a last character of four bytes with one of them left.
-    QTest::newRow("UTF-32LE cut short in its last character")
-        << QByteArray("\xff\xfe\0\0a\0\0\0\xe9", 9) << QStringLiteral("a\uFFFD")
-        << QByteArray("\xff\xfe\0\0a\0\0\0\xfd\xff\0\0", 12) << QStringLiteral("UTF-32LE");
-    QTest::newRow("UTF-32BE cut short in its last character")
-        << QByteArray("\0\0\xfe\xff\0\0\0a\0", 9) << QStringLiteral("a\uFFFD")
-        << QByteArray("\0\0\xfe\xff\0\0\0a\0\0\xff\xfd", 12) << QStringLiteral("UTF-32BE");
+    row("UTF-32LE cut short in its last character", QByteArray("\xff\xfe\0\0a\0\0\0\xe9", 9), QStringLiteral("a\uFFFD"),
+        QByteArray("\xff\xfe\0\0a\0\0\0\xfd\xff\0\0", 12), QStringLiteral("UTF-32LE"));
+    row("UTF-32BE cut short in its last character", QByteArray("\0\0\xfe\xff\0\0\0a\0", 9), QStringLiteral("a\uFFFD"),
+        QByteArray("\0\0\xfe\xff\0\0\0a\0\0\xff\xfd", 12), QStringLiteral("UTF-32BE"));
 }
 
 void tst_MainWindow::loadAndSave()
@@ -988,20 +1008,35 @@ void tst_MainWindow::loadAndSave()
     QFETCH(QString, text);
     QFETCH(QByteArray, saved);
     QFETCH(QString, undecodable);
+    QFETCH(int, sliceBytes);
 
+    std::unique_ptr<LoaderTuning::InSlices> slices;
+    if (sliceBytes > 0) {
+        slices = std::make_unique<LoaderTuning::InSlices>(0, sliceBytes);
+    }
     TestFiles::write(path(QStringLiteral("doc.txt")), contents);
-    QStringList answers = { QStringLiteral("file:{dir}/doc.txt") };
-    QStringList expected = { QStringLiteral("open dialog") };
+    QStringList answers;
+    QStringList warnings;
     if (!undecodable.isEmpty()) {
         answers << QStringLiteral("Ok");
-        expected << undecodableWarning(path(QStringLiteral("doc.txt")), undecodable);
+        warnings << undecodableWarning(path(QStringLiteral("doc.txt")), undecodable);
     }
-    QCOMPARE(run(QStringLiteral("&Open..."), answers), expected);
+    // Read in slices, the warning comes once the whole file is in.
+    QStringList seen = run(QStringLiteral("&Open..."),
+        QStringList({ QStringLiteral("file:{dir}/doc.txt") }) + (slices ? QStringList() : answers));
+    if (slices) {
+        seen += finishLoad(answers);
+    }
+    QCOMPARE(seen, QStringList({ QStringLiteral("open dialog") }) + warnings);
     // The text as the document holds it, its paragraphs joined by LF.
     QCOMPARE(editor()->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), text);
     QCOMPARE(shownTitle(), QStringLiteral("doc.txt - Application"));
     QVERIFY(!editor()->document()->isModified());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
+    // Nothing that was read can be undone.
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor()->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), text);
+    QCOMPARE(shownTitle(), QStringLiteral("doc.txt - Application"));
 
     QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File saved"));
@@ -1026,6 +1061,190 @@ void tst_MainWindow::encodingFollowsTheDocument()
     QCOMPARE(run(QStringLiteral("Save &As..."), { QStringLiteral("file:{dir}/new.txt") }),
         QStringList({ QStringLiteral("save dialog") }));
     QCOMPARE(TestFiles::read(path(QStringLiteral("new.txt"))), QByteArray("\xc3\xa9"));
+}
+
+namespace
+{
+
+// A file of many lines, with CR LF, which the window reads in many slices.
+QByteArray largeFile()
+{
+    QByteArray bytes;
+    for (int line = 0; line < 1500; ++line) {
+        bytes += "line " + QByteArray::number(line) + " of a file that is read in slices\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+// While a file loads, its name is the title, the status says how far the load has got, and the
+// text can be read but not edited; Save and Save As write the whole file, New, Open and closing
+// the window end the load, and nothing of the file comes after that. In the scenario table,
+// "{whole}" stands for the whole file's text, in the text and in files, and "{original}" for
+// the file as it was; a null text is not looked at.
+void tst_MainWindow::commandsDuringTheLoad_data()
+{
+    addScenarioColumns();
+    const QString whole = QStringLiteral("{whole}");
+    const QString kept = QStringLiteral("big.txt={original}");
+    addScenario("Save writes the whole file", {}, QStringLiteral("&Save"), {}, {},
+        QStringLiteral("big.txt - Application"), whole, { QStringLiteral("big.txt={whole}") });
+    addScenario("Save As writes the whole file", {}, QStringLiteral("Save &As..."),
+        { QStringLiteral("file:{dir}/copy.txt") }, { QStringLiteral("save dialog") },
+        QStringLiteral("copy.txt - Application"), whole, { QStringLiteral("copy.txt={whole}"), kept });
+    addScenario("New ends the load", {}, QStringLiteral("&New"), {}, {}, QStringLiteral("untitled.txt - Application"),
+        QString::fromLatin1(""), { kept });
+    addScenario("Open ends the load", {}, QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/other.txt") },
+        { QStringLiteral("open dialog") }, QStringLiteral("other.txt - Application"),
+        QStringLiteral("other contents\n"), { kept });
+    addScenario("closing the window ends the load", {}, QStringLiteral("E&xit"), {}, {},
+        QStringLiteral("big.txt - Application"), QString(), { kept }, false);
+}
+
+void tst_MainWindow::commandsDuringTheLoad()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, transcript);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QStringList, files);
+    QFETCH(bool, open);
+
+    const LoaderTuning::InSlices slices(1024, 256);
+    const QByteArray original = largeFile();
+    const QString wholeText = PlainText::decode(original).text;
+    TestFiles::write(path(QStringLiteral("big.txt")), original);
+    TestFiles::write(path(QStringLiteral("other.txt")), "other contents\n");
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:{dir}/big.txt") }),
+        QStringList({ QStringLiteral("open dialog") }));
+
+    // The load has begun, and goes on as the event loop turns, some lines a turn: the reading
+    // thread is never more than a few slices ahead.
+    QVERIFY(window->findChild<DocumentLoader *>());
+    QCOMPARE(shownTitle(), QStringLiteral("big.txt - Application"));
+    const QString starting = QStringLiteral("Loading 0%; editable once loaded");
+    QCOMPARE(window->statusBar()->currentMessage(), starting);
+    QDeadlineTimer deadline(30000);
+    while (window->statusBar()->currentMessage() == starting && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Loading 1%; editable once loaded"));
+    QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("line 0 of")));
+    QVERIFY(editor()->toPlainText().size() < wholeText.size() / 10);
+    QTest::keyClicks(editor(), QStringLiteral("typed"));
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("line 0 of")));
+    QVERIFY(!editor()->document()->isModified());
+    QCOMPARE(shownTitle(), QStringLiteral("big.txt - Application"));
+    editor()->selectAll();
+    QVERIFY(action(QStringLiteral("&Copy"))->isEnabled());
+    QVERIFY(!action(QStringLiteral("Cu&t"))->isEnabled());
+    QVERIFY(!action(QStringLiteral("&Paste"))->isEnabled());
+
+    QCOMPARE(run(command, answers), transcript);
+    // Ended when the command returns, its reading thread joined.
+    const DocumentLoader *left = window->findChild<DocumentLoader *>();
+    QVERIFY(!left || left->hasEnded());
+    QTRY_VERIFY(!window->findChild<DocumentLoader *>());
+    // Nothing more comes.
+    QCoreApplication::processEvents();
+    QCOMPARE(window->isVisible(), open);
+    QCOMPARE(shownTitle(), title);
+    if (!text.isNull()) {
+        QCOMPARE(PlainText::documentText(*editor()->document()), text.replace(QStringLiteral("{whole}"), wholeText));
+    }
+    QVERIFY(!editor()->document()->isModified());
+    QVERIFY(!editor()->document()->isUndoAvailable());
+    QVERIFY(!editor()->isReadOnly());
+    QVERIFY(action(QStringLiteral("&Paste"))->isEnabled());
+    QCOMPARE(action(QStringLiteral("Cu&t"))->isEnabled(), editor()->textCursor().hasSelection());
+    for (const QString &file : std::as_const(files)) {
+        const QString contents = file.section(QLatin1Char('='), 1);
+        QCOMPARE(TestFiles::read(path(file.section(QLatin1Char('='), 0, 0))),
+            contents == QLatin1String("{original}") ? original : wholeText.toUtf8());
+    }
+}
+
+void tst_MainWindow::readErrorDuringTheLoad_data()
+{
+    QTest::addColumn<qint64>("failingAfter");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    // As today: the file is not opened.
+    QTest::newRow("first read") << qint64(0) << QStringLiteral("old.txt* - Application")
+                                << QStringLiteral("typed text");
+    // Part of the file was shown, and is gone: the window is as after New, so that nothing
+    // saves part of the file over it.
+    QTest::newRow("part way") << qint64(2000) << QStringLiteral("untitled.txt - Application") << QString();
+}
+
+// A read that fails shows the box of a file that cannot be read, with the system's reason.
+void tst_MainWindow::readErrorDuringTheLoad()
+{
+    QFETCH(qint64, failingAfter);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    LoaderTuning::InSlices slices(1024, 256);
+    const QByteArray original = largeFile();
+    TestFiles::write(path(QStringLiteral("big.txt")), original);
+    prepare(QStringLiteral("open:old.txt type"));
+    slices.failAfter(failingAfter);
+
+    const QString failure
+        = QStringLiteral("warning: Cannot read file %1:\nInput/output error.").arg(path(QStringLiteral("big.txt")));
+    QStringList seen = run(QStringLiteral("&Open..."),
+        { QStringLiteral("Discard"), QStringLiteral("file:{dir}/big.txt"), QStringLiteral("Ok") });
+    if (failingAfter > 0) {
+        QCOMPARE(seen.last(), QStringLiteral("unused answer Ok"));
+        seen.removeLast();
+        seen += finishLoad({ QStringLiteral("Ok") });
+    }
+    QCOMPARE(seen, QStringList({ QStringLiteral("prompt"), QStringLiteral("open dialog"), failure }));
+    QCOMPARE(shownTitle(), title);
+    QCOMPARE(editor()->toPlainText(), text);
+    QVERIFY(!editor()->isReadOnly());
+    QVERIFY(action(QStringLiteral("&Paste"))->isEnabled());
+
+    // Save asks for a name now; the file is as it was.
+    if (failingAfter > 0) {
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+        QCOMPARE(
+            run(QStringLiteral("&Save"), { QStringLiteral("cancel") }), QStringList({ QStringLiteral("save dialog") }));
+    }
+    QCOMPARE(TestFiles::read(path(QStringLiteral("big.txt"))), original);
+}
+
+// A pipe is read as it comes, and its end is the end of the file; the status says how much of
+// it is in.
+void tst_MainWindow::loadFromAPipe()
+{
+    const QString name = path(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    // Held open for reading and writing, so that the window's open does not wait for a writer.
+    const int writer = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    const QByteArray first = QByteArray(99, 'a') + '\n';
+    QCOMPARE(::write(writer, first.constData(), size_t(first.size())), ssize_t(first.size()));
+
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + name }),
+        QStringList({ QStringLiteral("open dialog") }));
+    QCOMPARE(shownTitle(), QStringLiteral("pipe - Application"));
+    QCOMPARE(editor()->toPlainText(), QString::fromLatin1(first));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Loading, 100 bytes so far; editable once loaded"));
+    QVERIFY(editor()->isReadOnly());
+
+    const QByteArray rest = "the rest\r\nof it";
+    QCOMPARE(::write(writer, rest.constData(), size_t(rest.size())), ssize_t(rest.size()));
+    ::close(writer);
+    QCOMPARE(finishLoad({}), QStringList());
+    QCOMPARE(editor()->toPlainText(), QString::fromLatin1(first) + QStringLiteral("the rest\nof it"));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
+    QVERIFY(!editor()->isReadOnly());
+    QCOMPARE(shownTitle(), QStringLiteral("pipe - Application"));
 }
 
 // Each paragraph takes the direction of its first strong character, a right-to-left script

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "application/loadertuning.h"
 #include "application/modalanswers.h"
 #include "safewrite/savefixtures.h"
 #include "safewrite_p.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -49,6 +51,8 @@ private slots:
     void savesAfterSaveAsOntoLink_data();
     void savesAfterSaveAsOntoLink();
     void failedOverwriteNamesKeptCopy();
+    void saveDuringTheLoad_data();
+    void saveDuringTheLoad();
 
 private:
     QStringList run(const QString &command, const QStringList &answers);
@@ -352,6 +356,45 @@ void tst_MainWindowSaving::failedOverwriteNamesKeptCopy()
     QVERIFY(TestFiles::read(keptCopy) == typed.toUtf8());
     QVERIFY(edit->document()->isModified());
     QCOMPARE(window->windowHandle()->title(), QStringLiteral("doc.txt* - Application"));
+}
+
+void tst_MainWindowSaving::saveDuringTheLoad_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+
+    QTest::newRow("replaced by a new file") << false;
+    QTest::newRow("hard-linked, written in place") << true;
+}
+
+// A save while the file is still being read reads the rest first, and so never writes over
+// bytes not yet read: the file ends with its whole text, its line ends as LF.
+void tst_MainWindowSaving::saveDuringTheLoad()
+{
+    QFETCH(bool, hardLinked);
+
+    const LoaderTuning::InSlices slices(1024, 512);
+    const QString fileName = directory->filePath(QStringLiteral("doc.txt"));
+    QByteArray original;
+    QByteArray text;
+    for (int line = 0; line < 2000; ++line) {
+        const QByteArray words = "line " + QByteArray::number(line) + " of a file saved while it is read";
+        original += words + "\r\n";
+        text += words + '\n';
+    }
+    TestFiles::write(fileName, original);
+    if (hardLinked) {
+        QCOMPARE(
+            ::link(native(fileName).constData(), native(directory->filePath(QStringLiteral("link"))).constData()), 0);
+    }
+    QCOMPARE(run(QStringLiteral("&Open..."), { QStringLiteral("file:") + fileName }),
+        QStringList { QStringLiteral("open dialog") });
+    QCoreApplication::processEvents();
+    QVERIFY(window->findChild<QPlainTextEdit *>()->isReadOnly());
+
+    QCOMPARE(run(QStringLiteral("&Save"), {}), QStringList());
+    QCOMPARE(TestFiles::read(fileName), text);
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("doc.txt - Application"));
+    QVERIFY(!window->findChild<QPlainTextEdit *>()->isReadOnly());
 }
 
 QTEST_MAIN(tst_MainWindowSaving)
