@@ -34,8 +34,6 @@ private slots:
     bool saveAs();
     void about();
     void documentWasModified();
-    void showLoadProgress();
-    void loadEnded();
 
 private:
     void createActions();
@@ -47,6 +45,8 @@ private:
     bool maybeSave();
     void loadFile(const QString &fileName);
     void loadInSlices(std::unique_ptr<QFile> file, bool isLink);
+    void showLoadProgress();
+    void loadEnded();
     void fileLoaded(const QString &fileName, const PlainText::Encoding &encoding, bool clean);
     bool finishLoading();
     void stopLoading();

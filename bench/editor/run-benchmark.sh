@@ -97,8 +97,8 @@ progressive_open() {
     local build=$1 bench="$1/bench/editor/editorbench" fixture kind megabytes label who
     echo "Opening as the user sees it (median of $rounds runs each, taking turns; milliseconds, MiB)"
     echo "  title: from the file dialog's answer to the title showing the name (the dialog's own closing"
-    echo "  included, which writes and syncs its settings)   first screen: to the end of the first paint"
-    echo "  that shows text"
+    echo "  included, which writes and syncs its settings; the file is on disk before)   first screen: to"
+    echo "  the end of the first paint that shows text"
     echo "  whole: to the whole file in   bare: the bare widget's read, decode and setPlainText to its first paint"
     echo "  keys: a Down on every turn of the event loop while the file comes in, the median key, and the"
     echo "  slowest key of all runs   peak: the peak resident size once the whole file is in"
@@ -115,6 +115,9 @@ progressive_open() {
         for _ in $(seq "$rounds"); do
             for who in load loadkeys bare; do
                 cp "$work/files/fixture.txt" "$work/files/run.txt"
+                # On disk before the run, as a file the user opens is: else the file dialog's
+                # own sync of its settings, before it returns, writes out the fresh copy too.
+                sync
                 "$bench" "$who" "$work/files/run.txt" 2> >(grep -v propagateSizeHints >&2) >>"$work/$who.figures"
             done
         done
