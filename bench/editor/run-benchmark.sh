@@ -159,6 +159,7 @@ for build in "${builds[@]}"; do
         for _ in $(seq "$rounds"); do
             for who in editor bare; do
                 cp "$work/files/fixture.txt" "$work/files/run.txt"
+                sync # see progressive_open
                 "$bench" "$who" "$work/files/run.txt" 2> >(grep -v propagateSizeHints >&2) >>"$work/$who.figures"
             done
         done
