@@ -34,7 +34,7 @@ floor=$(realpath "$build/bench/suiteshift/replacefloor")
 
 bytes=$(cat "$work"/pristine/* | wc -c)
 files=$(ls "$work/pristine" | wc -l)
-largest=$(wc -c "$work"/pristine/* | sort -n | tail -2 | head -1 | awk '{print $1}')
+largest=$(wc -c "$work"/pristine/* | sort -n | tail -n 2 | awk 'NR == 1 { print $1 }')
 
 fresh() {
     rm -f "$work"/files/*

@@ -20,7 +20,7 @@ desktop)
 metainfo)
     need appstreamcli
     appstreamcli validate --no-net --explain "$file"
-    newest=$(grep -o '<release version="[^"]*"' "$file" | head -n 1 | cut -d '"' -f 2)
+    newest=$(grep -o -m 1 '<release version="[^"]*"' "$file" | cut -d '"' -f 2)
     if [ "$newest" != "$version" ]; then
         echo "the newest release in $file is '$newest', the project's version $version"
         exit 1

@@ -38,5 +38,7 @@ hardening_missing() {
     grep -q GNU_RELRO <<<"$segments" || echo "RELRO"
     grep -Eq '\(BIND_NOW\)|\(FLAGS\).* BIND_NOW|\(FLAGS_1\).* NOW' <<<"$dynamic" || echo "BIND_NOW"
     grep -q ' __stack_chk_fail@' <<<"$imports" || echo "stack protector"
-    grep -v ' __stack_chk_fail@' <<<"$imports" | grep -Eq ' __[[:alnum:]_]+_chk@' || echo "_FORTIFY_SOURCE"
+    # (No pipe into grep -q here: under pipefail its early exit can kill the writer by SIGPIPE,
+    # which reads as a missing flag. The pattern does not match __stack_chk_fail.)
+    grep -Eq ' __[[:alnum:]_]+_chk@' <<<"$imports" || echo "_FORTIFY_SOURCE"
 }
